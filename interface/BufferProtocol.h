@@ -1,0 +1,21 @@
+// BufferProtocol.h: hands a text to the host through its own buffer.
+#ifndef RECIPLINE_INTERFACE_BUFFERPROTOCOL_H
+#define RECIPLINE_INTERFACE_BUFFERPROTOCOL_H
+
+#include <cstddef>
+
+#include "recipline.h"
+
+// True when the caller's buffer arguments are unusable: pcch null, or a
+// non-zero size with no buffer.
+inline bool BadBufferArgs(const char* buf, int32_t cb, const int32_t* pcch)
+{
+    return !pcch || (cb != 0 && !buf);
+}
+
+// Copies text and terminator when they fit in cb bytes; *pcch is always the
+// length plus one. A text longer than a 32-bit count can report is refused
+// with E_FAIL rather than reporting a wrapped size.
+HRESULT CopyToCallerBuffer(const char* text, size_t len, char* buf, int32_t cb, int32_t* pcch);
+
+#endif

@@ -1,0 +1,20 @@
+// RecipParserImpl.h: IRecipParser; stateless, so any number of calls in any
+// order are fine.
+#ifndef RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
+#define RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
+
+#include "recipline.h"
+
+class CRecipParserImpl : public IRecipParser {
+public:
+    HRESULT Quote(const char* const* ppszSeparators, int32_t bIgnoreSeparators, const char* pszText, char* buf,
+                  int32_t cb, int32_t* pcch) override;
+    HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix, const char* pszText, char* buf,
+                    int32_t cb, int32_t* pcch) override;
+    HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb,
+                   int32_t* pcch) override;
+    HRESULT Parse(const char* pszText, IRecipList** ppList) override;
+    void Release() override;
+};
+
+#endif

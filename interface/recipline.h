@@ -1,0 +1,131 @@
+// recipline.h: everything a host needs to use the recipient-line library.
+//
+// The library is reached only through the three factories below; each hands
+// out one object behind an abstract interface. Every operation but Release
+// returns a 32-bit result code: negative is failure, S_FALSE means nothing
+// was done or found. No exception ever leaves the library.
+//
+// Strings are zero-terminated 8-bit strings in the process code page.
+// Texts come back either through a caller buffer (Quote, Unquote, Format):
+// pass buf/cb, and *pcch receives the length plus one; when cb is too small
+// the result is TYPE_E_BUFFERTOOSMALL and buf is untouched, so a caller may
+// ask with cb = 0, allocate *pcch bytes and ask again. Or, for GetProp, as a
+// new array that the caller returns with IRecip::FreeBuffer.
+//
+// The host owns every object it receives and ends it with Release. Objects
+// passed in (Add, SetAt, Format) stay the caller's; nothing keeps references.
+#ifndef RECIPLINE_H
+#define RECIPLINE_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#include <windows.h>  // HRESULT and the S_/E_ codes, as Windows defines them
+// The factories are plain C functions with the Windows API convention,
+// exported undecorated; interface methods use the compiler's default
+// member convention.
+#define RECIPLINE_CALL __stdcall
+#else
+#define RECIPLINE_CALL
+typedef int32_t HRESULT;
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001)
+#define E_FAIL ((HRESULT)0x80004005)
+#define E_UNEXPECTED ((HRESULT)0x8000FFFF)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000E)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define TYPE_E_BUFFERTOOSMALL ((HRESULT)0x80028016)
+#endif
+
+// The three properties a recipient serves, all 8-bit strings.
+#define PR_DISPLAY_NAME 0x3001001Eu
+#define PR_ADDRTYPE 0x3002001Eu
+#define PR_EMAIL_ADDRESS 0x3003001Eu
+
+// Formatting styles for IRecipParser::Format (0 means the list's own).
+#define RECIP_STYLE_LIST 0     // one recipient a line: "addr (Name)"
+#define RECIP_STYLE_INTERNET 2 // "Name <addr>, addr"
+#define RECIP_STYLE_NAMES 3    // "Name, addr"
+
+// One recipient: display name, address type and address.
+class IRecip {
+public:
+    // Copies the property into a new array for *ppsz (release it with
+    // FreeBuffer). ppsz null: E_INVALIDARG. A tag that is not served or a
+    // property that is not set: S_FALSE and *ppsz null.
+    virtual HRESULT GetProp(uint32_t ulTag, char** ppsz) = 0;
+    // Releases an array handed out by GetProp; null is allowed. Always S_OK.
+    virtual HRESULT FreeBuffer(char* psz) = 0;
+    // Stores a copy of the string. psz null: E_INVALIDARG. A tag that is not
+    // served: S_FALSE, nothing stored.
+    virtual HRESULT SetProp(uint32_t ulTag, const char* psz) = 0;
+    virtual void Release() = 0;
+    virtual ~IRecip() {}
+};
+
+// An ordered list of recipients. Indexes count from 0; a negative index or
+// one not below the count is refused with E_INVALIDARG.
+class IRecipList {
+public:
+    // Appends a copy of the recipient. Null, or a recipient that this library
+    // did not create: E_INVALIDARG.
+    virtual HRESULT Add(IRecip* pRecip) = 0;
+    virtual HRESULT GetCount(int32_t* pnCount) = 0;
+    // Hands out a new recipient holding a copy of the one at the index (null
+    // with S_OK when memory ran out).
+    virtual HRESULT GetAt(int32_t nIndex, IRecip** ppRecip) = 0;
+    // Removes the recipient at the index; when ppRecip is not null it
+    // receives a new recipient holding the removed one's properties.
+    virtual HRESULT RemoveAt(int32_t nIndex, IRecip** ppRecip) = 0;
+    // Replaces all properties at the index with a copy of pRecip's.
+    virtual HRESULT SetAt(int32_t nIndex, IRecip* pRecip) = 0;
+    // Stores 2 or 3; any other value is ignored. Always S_OK.
+    virtual HRESULT SetStyle(int32_t nStyle) = 0;
+    virtual void Release() = 0;
+    virtual ~IRecipList() {}
+};
+
+// Parsing, formatting, quoting and unquoting of recipient lines.
+class IRecipParser {
+public:
+    // Quotes a user-typed line; every recognised separator becomes ",".
+    // ppszSeparators: null-terminated array of separators (null means ",").
+    // An empty result is E_FAIL.
+    virtual HRESULT Quote(const char* const* ppszSeparators, int32_t bIgnoreSeparators,
+                          const char* pszText, char* buf, int32_t cb, int32_t* pcch) = 0;
+    // Removes quotes and escapes; commas outside groups become
+    // pszCommaReplacement (null keeps ","). An empty result is S_OK with buf
+    // and *pcch untouched.
+    virtual HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix,
+                            const char* pszText, char* buf, int32_t cb, int32_t* pcch) = 0;
+    // Writes the list as one line in style nStyle (0: the list's own).
+    // A list that this library did not create: E_INVALIDARG.
+    virtual HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags,
+                           char* buf, int32_t cb, int32_t* pcch) = 0;
+    // Reads a recipient line into a new list. Never rejects text: what does
+    // not fit ends up, in parentheses, in a display name.
+    virtual HRESULT Parse(const char* pszText, IRecipList** ppList) = 0;
+    virtual void Release() = 0;
+    virtual ~IRecipParser() {}
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Each factory stores a new object in *pp and returns S_OK; pp null gives
+// E_INVALIDARG. When the object cannot be allocated *pp is null and the
+// result is still S_OK: test the pointer.
+HRESULT RECIPLINE_CALL CreateIRecip(IRecip** ppRecip);
+HRESULT RECIPLINE_CALL CreateIRecipList(IRecipList** ppList);
+HRESULT RECIPLINE_CALL CreateIRecipParser(IRecipParser** ppParser);
+#ifdef __cplusplus
+}
+#endif
+
+// Function-pointer types for hosts that look the factories up by name.
+typedef HRESULT(RECIPLINE_CALL* PFN_CreateIRecip)(IRecip**);
+typedef HRESULT(RECIPLINE_CALL* PFN_CreateIRecipList)(IRecipList**);
+typedef HRESULT(RECIPLINE_CALL* PFN_CreateIRecipParser)(IRecipParser**);
+
+#endif

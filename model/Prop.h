@@ -1,0 +1,76 @@
+// Prop.h: typed property values as MAPI lays them out, and CProp, which owns
+// one property's value memory.
+#ifndef RECIPLINE_MODEL_PROP_H
+#define RECIPLINE_MODEL_PROP_H
+
+#include <cstdint>
+
+#include "recipline.h"
+
+// Value types (low 16 bits of a tag) that CProp treats specially.
+enum : uint16_t {
+    PT_LONG = 3,
+    PT_ERROR = 10,
+    PT_STRING8 = 30,
+    PT_UNICODE = 31,
+    PT_CLSID = 72,
+    PT_BINARY = 258,
+};
+
+inline uint16_t PropType(uint32_t ulTag) { return static_cast<uint16_t>(ulTag & 0xFFFFu); }
+inline uint32_t ChangePropType(uint32_t ulTag, uint16_t nType) { return (ulTag & 0xFFFF0000u) | nType; }
+
+// Multi-valued types and PT_CLSID carry no value here: only their tag is kept.
+bool IsTagOnlyType(uint16_t nType);
+
+struct SBinary {
+    uint32_t cb;
+    uint8_t* lpb;
+};
+
+union PropValueUnion {
+    char* lpszA;
+    uint16_t* lpszW;  // UTF-16 units on every platform
+    SBinary bin;
+    int32_t l;
+    int32_t err;
+    int64_t li;
+    void* pv;
+};
+
+// One property as it crosses CRecip::SetProps and CRecip::GetProps.
+struct SPropValue {
+    uint32_t ulPropTag;
+    uint32_t dwAlignPad;
+    PropValueUnion Value;
+};
+
+// A count followed by that many tags.
+struct SPropTagArray {
+    uint32_t cValues;
+    uint32_t aulPropTag[1];
+};
+
+class CProp {
+public:
+    CProp() : m_ulTag(0), m_Value() {}
+    virtual ~CProp();
+    CProp(const CProp&) = delete;
+    CProp& operator=(const CProp&) = delete;
+
+    // Stores the new tag and a private copy of the value, releasing the old
+    // value. On a failed allocation the result is E_OUTOFMEMORY and the
+    // property is unchanged.
+    HRESULT SetValue(uint32_t ulTag, const PropValueUnion& value);
+
+    uint32_t Tag() const { return m_ulTag; }
+    const PropValueUnion& Value() const { return m_Value; }
+
+private:
+    void ReleaseValue();
+
+    uint32_t m_ulTag;
+    PropValueUnion m_Value;
+};
+
+#endif

@@ -1,0 +1,56 @@
+// RecipList.h: CRecipList, the ordered owning list of recipients.
+#ifndef RECIPLINE_MODEL_RECIPLIST_H
+#define RECIPLINE_MODEL_RECIPLIST_H
+
+#include <cstdint>
+#include <list>
+
+#include "Recip.h"
+
+class CRecipList {
+public:
+    CRecipList() = default;
+    // Copies every recipient in order with style 2. When memory runs out
+    // the new list is left empty.
+    CRecipList(const CRecipList& other);
+    CRecipList& operator=(const CRecipList&) = delete;
+    virtual ~CRecipList();
+
+    uint32_t Count() const { return static_cast<uint32_t>(m_recips.size()); }
+
+    // Appends a deep copy. E_OUTOFMEMORY or E_FAIL (the list's length
+    // limit) leave the list as it was.
+    HRESULT Add(const CRecip& recip);
+    // Replaces every property of the recipient at the index by a copy of
+    // the given one's. E_INVALIDARG for an index not below the count.
+    HRESULT SetAt(uint32_t nIndex, const CRecip& recip);
+    // Unlinks the recipient at the index; ppRecip, when given, receives it
+    // (the caller then owns it), otherwise it is destroyed.
+    HRESULT RemoveAt(uint32_t nIndex, CRecip** ppRecip);
+    // The recipient at the index (which must be below the count).
+    const CRecip& At(uint32_t nIndex) const;
+
+    int32_t Style() const { return m_nStyle; }
+    void SetStyle(int32_t nStyle) { m_nStyle = nStyle; }
+
+    // Replaces the content with the recipients of a recipient line. On
+    // failure the list is as it was.
+    HRESULT Parse(const char* pszText);
+    // Joins the recipients into one line in the given style (0: the list's
+    // own). On success *ppszText is a new array (release with delete[]) and
+    // *pcbSize, when given, its length plus one.
+    HRESULT Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags) const;
+
+    // The underlying sequence, which the parser appends to directly; the
+    // list owns every pointer in it.
+    std::list<CRecip*>& Recipients() { return m_recips; }
+    const std::list<CRecip*>& Recipients() const { return m_recips; }
+
+private:
+    std::list<CRecip*>::iterator Walk(uint32_t nIndex) const;
+
+    std::list<CRecip*> m_recips;
+    int32_t m_nStyle = 2;
+};
+
+#endif

@@ -1,0 +1,11 @@
+// DllMain.cpp: the DLL entry. It only remembers the module handle; anything
+// more would run under the loader lock.
+#include <windows.h>
+
+HMODULE g_hModule = nullptr;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    if (dwReason == DLL_PROCESS_ATTACH) g_hModule = hInstance;
+    return TRUE;
+}
