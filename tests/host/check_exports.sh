@@ -7,7 +7,7 @@ want=$'CreateIRecip\nCreateIRecipList\nCreateIRecipParser'
 case "$module" in
 *.dll)
     dump=$(i686-w64-mingw32-objdump -p "$module")
-    got=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1; next} t && /^\s*\[/{print $NF; next} t{t=0}' <<<"$dump" | sort)
+    got=$(awk '/\[Ordinal\/Name Pointer\] Table/{t=1; next} t && /^[ \t]*\[/{print $NF; next} t{t=0}' <<<"$dump" | sort)
     imports=$(awk '/DLL Name:/{print tolower($3)}' <<<"$dump" | sort -u)
     bad=$(grep -v -E '^(kernel32|msvcrt|user32|advapi32|ntdll|ws2_32|shell32|ole32)\.dll$' <<<"$imports" || true)
     if [ -n "$bad" ]; then
