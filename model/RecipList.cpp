@@ -21,10 +21,29 @@ CRecipList::~CRecipList()
     for (CRecip* recip : m_recips) delete recip;
 }
 
+// Walks to the index from whichever is nearest: the front, the back or the
+// remembered position.
 std::list<CRecip*>::iterator CRecipList::Walk(uint32_t nIndex) const
 {
     auto& recips = const_cast<std::list<CRecip*>&>(m_recips);
-    return std::next(recips.begin(), nIndex);
+    const uint32_t count = Count();
+    std::list<CRecip*>::iterator it;
+    uint32_t fromFront = nIndex;
+    uint32_t fromBack = count - nIndex;
+    uint32_t fromCursor = UINT32_MAX;
+    if (m_bCursorValid) fromCursor = nIndex > m_nCursor ? nIndex - m_nCursor : m_nCursor - nIndex;
+    if (fromCursor <= fromFront && fromCursor <= fromBack) {
+        it = m_itCursor;
+        std::advance(it, static_cast<int64_t>(nIndex) - static_cast<int64_t>(m_nCursor));
+    } else if (fromFront <= fromBack) {
+        it = std::next(recips.begin(), fromFront);
+    } else {
+        it = std::prev(recips.end(), fromBack);
+    }
+    m_itCursor = it;
+    m_nCursor = nIndex;
+    m_bCursorValid = true;
+    return it;
 }
 
 HRESULT CRecipList::Add(const CRecip& recip)
@@ -66,6 +85,7 @@ HRESULT CRecipList::RemoveAt(uint32_t nIndex, CRecip** ppRecip)
         delete *it;
     }
     m_recips.erase(it);
+    m_bCursorValid = false;
     return S_OK;
 }
 

@@ -42,8 +42,13 @@ public:
     HRESULT Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags) const;
 
     // The underlying sequence, which the parser appends to directly; the
-    // list owns every pointer in it.
-    std::list<CRecip*>& Recipients() { return m_recips; }
+    // list owns every pointer in it. Handing it out for change forgets the
+    // remembered position, since the caller may reorder or erase.
+    std::list<CRecip*>& Recipients()
+    {
+        m_bCursorValid = false;
+        return m_recips;
+    }
     const std::list<CRecip*>& Recipients() const { return m_recips; }
 
 private:
@@ -51,6 +56,11 @@ private:
 
     std::list<CRecip*> m_recips;
     int32_t m_nStyle = 2;
+    // The last position visited by index. Hosts read lists in order through
+    // GetAt; stepping from here keeps that linear instead of quadratic.
+    mutable std::list<CRecip*>::iterator m_itCursor;
+    mutable uint32_t m_nCursor = 0;
+    mutable bool m_bCursorValid = false;
 };
 
 #endif

@@ -222,3 +222,41 @@ TEST(RecipList, CopyHasStyle2AndIndependentRecipients)
 }
 
 }  // namespace
+
+namespace {
+
+// The list remembers where it last was; every mix of walks and edits must
+// still find the right recipient.
+TEST(RecipList, IndexWalksStayRightAcrossEdits)
+{
+    CRecipList list;
+    std::vector<std::string> want;
+    for (int i = 0; i < 40; ++i) {
+        want.push_back("r" + std::to_string(i));
+        ASSERT_EQ(list.Add(Named(want.back().c_str())), S_OK);
+    }
+    auto check = [&] {
+        for (uint32_t i = 0; i < want.size(); ++i) ASSERT_EQ(NameOf(list.At(i)), want[i]) << i;
+        for (uint32_t i = static_cast<uint32_t>(want.size()); i-- > 0;) ASSERT_EQ(NameOf(list.At(i)), want[i]) << i;
+        for (uint32_t i : {7u, 30u, 2u, 39u % static_cast<uint32_t>(want.size()), 0u}) {
+            ASSERT_EQ(NameOf(list.At(i)), want[i]) << i;
+        }
+    };
+    check();
+    NameOf(list.At(20));
+    ASSERT_EQ(list.RemoveAt(10, nullptr), S_OK);
+    want.erase(want.begin() + 10);
+    check();
+    NameOf(list.At(5));
+    ASSERT_EQ(list.Add(Named("tail")), S_OK);
+    want.push_back("tail");
+    ASSERT_EQ(list.SetAt(6, Named("six")), S_OK);
+    want[6] = "six";
+    check();
+    NameOf(list.At(3));
+    list.Recipients().pop_front();  // the parser edits the sequence directly
+    want.erase(want.begin());
+    check();
+}
+
+}  // namespace
