@@ -54,7 +54,11 @@ TEST(Recip, PropertiesComeBackInUnsignedTagOrder)
     SetString(recip, PR_EMAIL_ADDRESS, "a@b");
     SetString(recip, PR_DISPLAY_NAME, "A");
     SetString(recip, PR_ADDRTYPE, "SMTP");
-    SetString(recip, 0x3001001F, "same id, other type");
+    const uint16_t wide[] = {'A', 0};
+    SPropValue v = {};
+    v.ulPropTag = 0x3001001F;  // same identifier, UTF-16 type
+    v.Value.lpszW = const_cast<uint16_t*>(wide);
+    ASSERT_EQ(recip.SetProps(1, &v), S_OK);
     EXPECT_EQ(TagsOf(recip), (std::vector<uint32_t>{PR_DISPLAY_NAME, 0x3001001F, PR_ADDRTYPE, PR_EMAIL_ADDRESS,
                                                     0x8001001E}));
 }
@@ -254,7 +258,8 @@ TEST(RecipList, IndexWalksStayRightAcrossEdits)
     want[6] = "six";
     check();
     NameOf(list.At(3));
-    list.Recipients().pop_front();  // the parser edits the sequence directly
+    delete list.Recipients().front();  // the parser edits the sequence directly
+    list.Recipients().pop_front();
     want.erase(want.begin());
     check();
 }
