@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# compare.sh: builds every harness, runs them interleaved for several rounds
+# over the same corpus and prints one table (Markdown) of the results.
+#
+#   bench/compare.sh [options]
+#     --rounds N        rounds over the large corpus (default 5)
+#     --megabytes M     size of the large corpus (default 50)
+#     --small-lines N   lines of the small corpus used by callgrind (default 10000)
+#     --growth "N..."   recipient counts of the cost-growth line
+#                       (default "1000 10000 100000 1000000"; "" skips it)
+#     --budget S        seconds after which in-order GetAt stops per N (default 30)
+#     --lib PATH        native module (default build/native/librecipline.so)
+#     --dll PATH        Windows module (default build/win32/recipline.dll)
+#     --no-callgrind, --no-wine, --no-peers (recipline alone), --no-format
+#
+# Raw result lines are kept in build/bench/results/; the corpora are written
+# once to bench/corpus/ and reused while their size stays the same.
+set -euo pipefail
+
+BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$BENCH_DIR/.." && pwd)
+OUT=$ROOT/build/bench
+ROUNDS=5
+MEGABYTES=50
+SMALL_LINES=10000
+GROWTH="1000 10000 100000 1000000"
+BUDGET=30
+LIB=$ROOT/build/native/librecipline.so
+DLL=$ROOT/build/win32/recipline.dll
+CALLGRIND=1 WINE=1 PEERS=1 FORMAT=1
+
+while [ $# -gt 0 ]; do
+    case $1 in
+        --rounds) ROUNDS=$2; shift 2 ;;
+        --megabytes) MEGABYTES=$2; shift 2 ;;
+        --small-lines) SMALL_LINES=$2; shift 2 ;;
+        --growth) GROWTH=$2; shift 2 ;;
+        --budget) BUDGET=$2; shift 2 ;;
+        --lib) LIB=$(realpath "$2"); shift 2 ;;
+        --dll) DLL=$(realpath "$2"); shift 2 ;;
+        --no-callgrind) CALLGRIND=0; shift ;;
+        --no-wine) WINE=0; shift ;;
+        --no-peers) PEERS=0; shift ;;
+        --no-format) FORMAT=0; shift ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+say() { echo "== $*" >&2; }
+mkdir -p "$OUT" "$OUT/results" "$BENCH_DIR/corpus"
+
+# --- what the peers need ------------------------------------------------------
+if [ $PEERS = 1 ]; then
+    if ! pkg-config --exists gmime-3.0 2>/dev/null; then
+        say "installing libgmime-3.0-dev"
+        if [ "$(id -u)" = 0 ]; then
+            apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libgmime-3.0-dev >&2
+        else
+            echo "libgmime-3.0-dev is missing; install it as root (apt-get install libgmime-3.0-dev)" >&2
+            exit 1
+        fi
+    fi
+    if [ ! -f "$BENCH_DIR/node_modules/nodemailer/lib/addressparser/index.js" ]; then
+        say "installing nodemailer into bench/node_modules"
+        (cd "$BENCH_DIR" && npm ci --no-audit --no-fund >&2)
+    fi
+fi
+
+# --- the library --------------------------------------------------------------
+if [ ! -f "$LIB" ]; then
+    say "building the native library"
+    (cd "$ROOT" && { [ -f build/native/CMakeCache.txt ] || cmake --preset native >&2; } &&
+        cmake --build build/native -j2 --target recipline >&2)
+fi
+
+# --- the harnesses ------------------------------------------------------------
+H=$BENCH_DIR/harness
+CFLAGS="-O2 -g"
+newer() { [ ! -f "$1" ] || [ -n "$(find "${@:2}" -newer "$1" 2>/dev/null)" ]; }
+say "building the harnesses in $OUT"
+if newer "$OUT/recipline_bench" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h"; then
+    g++ $CFLAGS -std=c++17 -I"$H" -I"$ROOT/interface" -o "$OUT/recipline_bench" "$H/recipline_bench.cpp" -ldl
+fi
+if [ $PEERS = 1 ]; then
+    if newer "$OUT/gmime_bench" "$H/gmime_bench.c" "$H/corpus.h"; then
+        gcc $CFLAGS -o "$OUT/gmime_bench" "$H/gmime_bench.c" $(pkg-config --cflags --libs gmime-3.0)
+    fi
+    if newer "$OUT/memchr_bench" "$H/memchr_bench.c" "$H/corpus.h"; then
+        gcc $CFLAGS -o "$OUT/memchr_bench" "$H/memchr_bench.c"
+    fi
+    if newer "$OUT/flex_floor_bench" "$H/flex_floor.l" "$H/flex_floor_bench.cpp" "$H/corpus.h"; then
+        flex -o "$OUT/flex_floor.cc" "$H/flex_floor.l"
+        g++ $CFLAGS -std=c++17 -I"$H" -o "$OUT/flex_floor_bench" "$H/flex_floor_bench.cpp" "$OUT/flex_floor.cc"
+    fi
+fi
+RUN_WINE=0
+if [ $WINE = 1 ] && [ -f "$DLL" ] && command -v wine >/dev/null && command -v i686-w64-mingw32-g++-posix >/dev/null; then
+    if newer "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h"; then
+        i686-w64-mingw32-g++-posix $CFLAGS -std=c++17 -static -static-libgcc -static-libstdc++ \
+            -I"$H" -I"$ROOT/interface" -o "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp"
+    fi
+    export WINEPREFIX=$OUT/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    RUN_WINE=1
+elif [ $WINE = 1 ]; then
+    say "no Windows run: $DLL, wine or the mingw -posix compiler is missing"
+fi
+
+# --- the corpora --------------------------------------------------------------
+SMALL=$BENCH_DIR/corpus/small-$SMALL_LINES.txt
+LARGE=$BENCH_DIR/corpus/large-${MEGABYTES}MB.txt
+[ -f "$SMALL" ] || python3 "$BENCH_DIR/gen_corpus.py" --lines "$SMALL_LINES" "$SMALL"
+[ -f "$LARGE" ] || python3 "$BENCH_DIR/gen_corpus.py" --megabytes "$MEGABYTES" "$LARGE"
+
+# --- the rounds ---------------------------------------------------------------
+STAMP=$(date +%Y%m%d-%H%M%S)
+RES=$OUT/results/$STAMP.bench
+: > "$RES"
+RUNS=("$OUT/recipline_bench --lib $LIB parse $LARGE" "$OUT/recipline_bench --lib $LIB parse+read $LARGE")
+if [ $PEERS = 1 ]; then
+    RUNS+=("$OUT/gmime_bench $LARGE" "$OUT/flex_floor_bench $LARGE"
+        "node $H/addressparser_bench.js $LARGE" "python3 $H/getaddresses_bench.py $LARGE"
+        "$OUT/memchr_bench $LARGE")
+fi
+if [ $FORMAT = 1 ]; then
+    for m in format1 format2 format3 quote; do RUNS+=("$OUT/recipline_bench --lib $LIB $m $LARGE"); done
+fi
+if [ $RUN_WINE = 1 ]; then
+    # Paths as Wine sees them: the Unix root is drive Z:.
+    RUNS+=("wine $OUT/recipline_bench.exe --lib Z:$DLL parse Z:$LARGE"
+        "wine $OUT/recipline_bench.exe --lib Z:$DLL parse+read Z:$LARGE")
+    wine "$OUT/recipline_bench.exe" >/dev/null 2>&1 || true  # lays the prefix out before any timing
+fi
+for ((r = 1; r <= ROUNDS; ++r)); do
+    say "round $r of $ROUNDS"
+    for cmd in "${RUNS[@]}"; do
+        line=$($cmd 2>>"$OUT/results/$STAMP.stderr" | grep '^BENCH ' || true)
+        if [ -n "$line" ]; then echo "$line" | tee -a "$RES" >&2; else say "no result from: $cmd"; fi
+    done
+done
+
+# --- instructions per byte ----------------------------------------------------
+IRF=$OUT/results/$STAMP.ir
+: > "$IRF"
+if [ $CALLGRIND = 1 ] && command -v valgrind >/dev/null; then
+    say "callgrind on the small corpus"
+    count_ir() {  # name, command...
+        local name=$1; shift
+        local log=$OUT/results/$STAMP.callgrind-$name.log line bytes ir errors
+        valgrind --tool=callgrind --collect-atstart=no --toggle-collect=timed_region \
+            --callgrind-out-file=/dev/null "$@" > "$OUT/results/$STAMP.callgrind-$name.out" 2> "$log" || true
+        line=$(grep '^BENCH ' "$OUT/results/$STAMP.callgrind-$name.out" || true)
+        ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | tail -1)
+        bytes=$(echo "$line" | awk '{print $3}')
+        errors=$(echo "$line" | sed -n 's/.* errors=\([0-9]*\).*/\1/p')
+        if [ -n "$ir" ] && [ -n "$bytes" ]; then echo "IR $name $bytes $ir ${errors:-0}" | tee -a "$IRF" >&2; fi
+    }
+    count_ir recipline-parse "$OUT/recipline_bench" --lib "$LIB" parse "$SMALL"
+    count_ir recipline-parse+read "$OUT/recipline_bench" --lib "$LIB" parse+read "$SMALL"
+    if [ $PEERS = 1 ]; then
+        count_ir gmime "$OUT/gmime_bench" "$SMALL"
+        count_ir flex-floor "$OUT/flex_floor_bench" "$SMALL"
+    fi
+fi
+
+# --- cost growth --------------------------------------------------------------
+GRF=$OUT/results/$STAMP.growth
+: > "$GRF"
+if [ -n "$GROWTH" ]; then
+    say "cost growth: $GROWTH"
+    # shellcheck disable=SC2086
+    "$OUT/recipline_bench" --lib "$LIB" --budget "$BUDGET" growth $GROWTH | tee -a "$GRF" >&2
+fi
+
+# --- the table ----------------------------------------------------------------
+{
+    echo "## Results $(date -u +'%Y-%m-%d %H:%M UTC')"
+    echo
+    echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(nproc) CPUs," \
+        "$(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo); $(uname -sr);" \
+        "commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?')"
+    echo "Large corpus: $(wc -l < "$LARGE") lines, $(stat -c %s "$LARGE") bytes; small corpus: $(wc -l < "$SMALL") lines;" \
+        "$ROUNDS rounds"
+    echo "Peers: GMime $(pkg-config --modversion gmime-3.0 2>/dev/null || echo '?'), nodemailer" \
+        "$(node -p "require('$BENCH_DIR/node_modules/nodemailer/package.json').version" 2>/dev/null || echo '?')" \
+        "on node $(node --version 2>/dev/null || echo '?'), $(python3 --version 2>&1), $(flex --version)"
+    echo
+    python3 "$BENCH_DIR/summarize.py" "$RES" --callgrind "$IRF" --growth "$GRF"
+} | tee "$OUT/results/$STAMP.md"
+say "raw results and this table: $OUT/results/$STAMP.*"
