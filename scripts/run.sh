@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the native library with the
+# recipline command beside it, and runs the command.
+#   scripts/run.sh                          parses an example line
+#   scripts/run.sh format --style 1 'Ann <ann@host>, bob@host'
+# Any arguments are recipline's own; 'scripts/run.sh --help' lists them.
+# Set-up and build messages go to standard error or to build/native-*.log,
+# so standard output carries only the command's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh >&2
+mkdir -p build
+cmake --preset native >build/native-configure.log 2>&1 || {
+    tail -30 build/native-configure.log >&2
+    exit 1
+}
+cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target recipline_cli >build/native-build.log 2>&1 || {
+    grep -E 'error|Error' build/native-build.log | head -40 >&2
+    exit 1
+}
+[ $# -gt 0 ] || set -- parse 'John Smith <jsmith@host>, bob@host'
+exec build/native/recipline "$@"

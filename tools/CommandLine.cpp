@@ -1,0 +1,133 @@
+// CommandLine.cpp: option reading and input lines.
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                       std::string* pError)
+{
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            m_positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        size_t eq = arg.find('=');
+        std::string name = arg.substr(0, eq);
+        const OptionSpec* pSpec = nullptr;
+        for (const OptionSpec& spec : specs) {
+            if (name == spec.pszName) pSpec = &spec;
+        }
+        if (!pSpec) {
+            *pError = "unknown option " + name;
+            return false;
+        }
+        std::vector<std::string>& values = m_values[name];
+        if (!pSpec->bTakesValue) {
+            if (eq != std::string::npos) {
+                *pError = "option " + name + " takes no value";
+                return false;
+            }
+            values.emplace_back();
+        } else if (eq != std::string::npos) {
+            values.push_back(arg.substr(eq + 1));
+        } else if (i + 1 < args.size()) {
+            values.push_back(args[++i]);
+        } else {
+            *pError = "option " + name + " needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<std::string>& CommandLine::Values(const std::string& name) const
+{
+    static const std::vector<std::string> kNone;
+    auto it = m_values.find(name);
+    return it == m_values.end() ? kNone : it->second;
+}
+
+std::string CommandLine::Value(const std::string& name, const std::string& fallback) const
+{
+    const std::vector<std::string>& values = Values(name);
+    return values.empty() ? fallback : values.back();
+}
+
+bool ReadInt32(const std::string& text, int32_t* pValue)
+{
+    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
+    errno = 0;
+    char* pEnd = nullptr;
+    long long value = std::strtoll(text.c_str(), &pEnd, 0);
+    if (errno != 0 || *pEnd != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    *pValue = static_cast<int32_t>(value);
+    return true;
+}
+
+void Complain(const std::string& message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "recipline: %s\n", message.c_str());
+}
+
+namespace {
+
+void Deliver(InputLine* pLine, const std::function<void(const InputLine&)>& fn)
+{
+    size_t zero = pLine->text.find('\0');
+    if (zero != std::string::npos) {
+        Complain(pLine->where + ": holds a zero byte; the library sees only the text before it");
+        pLine->text.resize(zero);
+    }
+    fn(*pLine);
+}
+
+}  // namespace
+
+void ForEachInput(const std::vector<std::string>& args, const std::function<void(const InputLine&)>& fn)
+{
+    if (!args.empty()) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            InputLine line{args[i], "argument " + std::to_string(i + 1)};
+            Deliver(&line, fn);
+        }
+        return;
+    }
+    // Lines are handed on as they end, so a long batch is never held whole.
+    std::string pending;
+    size_t number = 0;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        size_t n = std::fread(chunk.data(), 1, chunk.size(), stdin);
+        const char* p = chunk.data();
+        const char* pEnd = p + n;
+        while (p < pEnd) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+            if (!nl) {
+                pending.append(p, pEnd);
+                break;
+            }
+            pending.append(p, nl);
+            if (!pending.empty() && pending.back() == '\r') pending.pop_back();
+            InputLine line{std::move(pending), "line " + std::to_string(++number)};
+            Deliver(&line, fn);
+            pending.clear();
+            p = nl + 1;
+        }
+        if (n < chunk.size()) break;
+    }
+    if (!pending.empty()) {
+        if (pending.back() == '\r') pending.pop_back();
+        InputLine line{std::move(pending), "line " + std::to_string(++number)};
+        Deliver(&line, fn);
+    }
+}

@@ -1,0 +1,64 @@
+// Commands.h: what every command of recipline shares, and the table of
+// commands.
+#ifndef RECIPLINE_TOOLS_COMMANDS_H
+#define RECIPLINE_TOOLS_COMMANDS_H
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Library.h"
+
+#if defined(_WIN32)
+#define RECIPLINE_MODULE_NAME "recipline.dll"
+#else
+#define RECIPLINE_MODULE_NAME "librecipline.so"
+#endif
+
+enum ExitStatus {
+    kExitOk = 0,
+    kExitCallFailed = 1,  // a library call failed, or the library could not be loaded
+    kExitUsage = 2,       // a bad option, or an input that cannot be read (bad JSON)
+};
+
+// The loaded library and one parser object, opened only once a command has
+// checked its options, so that usage errors and --help need no library.
+class Session {
+public:
+    Session(std::string modulePath, LibraryOutput where) : m_modulePath(std::move(modulePath)), m_where(where) {}
+    // Loads the library and creates the parser; complains and returns false
+    // when either fails.
+    bool Open();
+    const LoadedLibrary& Lib() const { return m_lib; }
+    IRecipParser* Parser() const { return m_parser.Get(); }
+    // Where the library's standard output goes during calls.
+    LibraryOutput Where() const { return m_where; }
+
+private:
+    std::string m_modulePath;
+    LibraryOutput m_where;
+    LoadedLibrary m_lib;
+    Owned<IRecipParser> m_parser;
+};
+
+struct Command {
+    const char* pszName;
+    const char* pszSummary;  // one line for the overall help
+    const char* pszHelp;     // the command's --help text
+    std::vector<OptionSpec> options;
+    int (*pfnRun)(const CommandLine& cmd, Session& session);
+};
+
+extern const Command kParseCommand;
+extern const Command kFormatCommand;
+extern const Command kQuoteCommand;
+extern const Command kUnquoteCommand;
+
+// Parses text into *pRecipients, the library's output routed as the session
+// says. Used by parse and format.
+bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* pList, CallFailure* pFailure);
+
+// Writes text and a line end to standard output.
+void PrintLine(const std::string& text);
+
+#endif

@@ -1,0 +1,90 @@
+// FormatCommand.cpp: `recipline format`, each line parsed (or read from the
+// JSON that `parse --json` writes) and written back in one style.
+#include <algorithm>
+
+#include "Commands.h"
+#include "Json.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--quiet] [LINE...]\n"
+    "\n"
+    "Parses each recipient LINE, or each line of standard input when none is\n"
+    "given, and writes the list back as one recipient line in the chosen style.\n"
+    "\n"
+    "Options:\n"
+    "  --style S    1: address (Name), one recipient a line\n"
+    "               2: Name <TYPE:address>, joined by \", \" (the default;\n"
+    "                  Internet mail addresses get no TYPE: prefix)\n"
+    "               3: the display name alone, or the address, joined by \", \"\n"
+    "  --flags N    the sum of (decimal, or 0x hexadecimal):\n"
+    "               1  an EX recipient with a display name is written as the name\n"
+    "               2  a display name that merely repeats the address is left out\n"
+    "               4  style 2 writes no TYPE: prefix\n"
+    "  --from-json  each input is not a recipient line but a JSON object as\n"
+    "               'recipline parse --json' writes it, perhaps edited in\n"
+    "               between; the list is built from it recipient by recipient\n"
+    "  --quiet      drop what the library prints on standard output while it\n"
+    "               parses, instead of sending it to standard error\n";
+
+int RunFormat(const CommandLine& cmd, Session& session)
+{
+    int32_t style = 2;
+    if (!ReadInt32(cmd.Value("--style", "2"), &style) || style < 1 || style > 3) {
+        Complain("--style takes 1, 2 or 3; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    int32_t flags = 0;
+    if (!ReadInt32(cmd.Value("--flags", "0"), &flags)) {
+        Complain("--flags takes a number; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    bool fromJson = cmd.Has("--from-json");
+    if (!session.Open()) return kExitCallFailed;
+
+    int status = kExitOk;
+    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
+        Owned<IRecipList> list;
+        CallFailure failure;
+        if (fromJson) {
+            std::vector<Recipient> recipients;
+            std::string error;
+            if (!RecipientsFromJson(line.text, &recipients, &error)) {
+                Complain(line.where + ": not the JSON of a recipient list: " + error);
+                status = std::max(status, int(kExitUsage));
+                return;
+            }
+            if (!BuildList(session.Lib(), recipients, &list, &failure)) {
+                Complain(line.where + ": " + failure.Describe());
+                status = std::max(status, int(kExitCallFailed));
+                return;
+            }
+        } else if (!ParseToList(session, line.text, &list, &failure)) {
+            Complain(line.where + ": " + failure.Describe());
+            status = std::max(status, int(kExitCallFailed));
+            return;
+        }
+        std::string text;
+        auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
+            return session.Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
+        };
+        if (!FetchText("Format", call, session.Where(), &text, &failure)) {
+            Complain(line.where + ": " + failure.Describe());
+            status = std::max(status, int(kExitCallFailed));
+            return;
+        }
+        PrintLine(text);
+    });
+    return status;
+}
+
+}  // namespace
+
+const Command kFormatCommand = {
+    "format",
+    "parse each line (or read parse's JSON) and write it back in a style",
+    kHelp,
+    {{"--style", true}, {"--flags", true}, {"--from-json", false}},
+    RunFormat,
+};

@@ -1,0 +1,209 @@
+// HostOs.cpp: the operating-system calls of the command, for POSIX systems
+// and for Windows (built with mingw-w64, run natively or under Wine).
+#include "HostOs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#if defined(_WIN32)
+
+namespace {
+
+std::wstring Widen(const std::string& text, UINT codePage)
+{
+    if (text.empty()) return std::wstring();
+    int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+    return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide)
+{
+    if (wide.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
+    if (n <= 0) return std::string();
+    std::string text(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+    return text;
+}
+
+std::string LastErrorText()
+{
+    DWORD code = GetLastError();
+    wchar_t* psz = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&psz), 0, nullptr);
+    std::string text = n ? ToUtf8(std::wstring(psz, n)) : std::string();
+    if (psz) LocalFree(psz);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    char code_text[32];
+    std::snprintf(code_text, sizeof code_text, "error %lu", static_cast<unsigned long>(code));
+    return text.empty() ? std::string(code_text) : text + " (" + code_text + ")";
+}
+
+}  // namespace
+
+std::string PathFromArgument(const char* pszArg)
+{
+    return ToUtf8(Widen(pszArg, CP_ACP));
+}
+
+std::string LibraryBesideExecutable()
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return std::string();
+        if (n < path.size()) {
+            std::wstring exe(path.data(), n);
+            size_t slash = exe.find_last_of(L"\\/");
+            std::wstring dir = slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
+            return ToUtf8(dir + L"recipline.dll");
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string LibraryFromEnvironment()
+{
+    const wchar_t* psz = _wgetenv(L"RECIPLINE_MODULE");
+    return psz ? ToUtf8(psz) : std::string();
+}
+
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError)
+{
+    HMODULE h = LoadLibraryW(Widen(path, CP_UTF8).c_str());
+    if (!h) {
+        *pError = LastErrorText();
+        return false;
+    }
+    // The factories are exported undecorated, as a host looks them up.
+    pLib->pfnCreateIRecip = reinterpret_cast<PFN_CreateIRecip>(GetProcAddress(h, "CreateIRecip"));
+    pLib->pfnCreateIRecipList = reinterpret_cast<PFN_CreateIRecipList>(GetProcAddress(h, "CreateIRecipList"));
+    pLib->pfnCreateIRecipParser =
+        reinterpret_cast<PFN_CreateIRecipParser>(GetProcAddress(h, "CreateIRecipParser"));
+    if (!pLib->pfnCreateIRecip || !pLib->pfnCreateIRecipList || !pLib->pfnCreateIRecipParser) {
+        *pError = "it does not export CreateIRecip, CreateIRecipList and CreateIRecipParser";
+        return false;
+    }
+    return true;
+}
+
+void UseBinaryStandardStreams()
+{
+    // The library writes through the same msvcrt stdout, so it sees the
+    // same mode.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+int DuplicateFd(int fd)
+{
+    return _dup(fd);
+}
+
+bool RedirectFd(int fromFd, int toFd)
+{
+    return _dup2(fromFd, toFd) == 0;
+}
+
+void CloseFd(int fd)
+{
+    _close(fd);
+}
+
+int OpenNullDeviceFd()
+{
+    return _open("NUL", _O_WRONLY | _O_BINARY);
+}
+
+#else
+
+std::string PathFromArgument(const char* pszArg)
+{
+    return pszArg;
+}
+
+std::string LibraryBesideExecutable()
+{
+    std::vector<char> path(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return std::string();
+        if (static_cast<size_t>(n) < path.size()) {
+            std::string exe(path.data(), static_cast<size_t>(n));
+            size_t slash = exe.rfind('/');
+            return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "librecipline.so";
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string LibraryFromEnvironment()
+{
+    const char* psz = std::getenv("RECIPLINE_MODULE");
+    return psz ? std::string(psz) : std::string();
+}
+
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError)
+{
+    // A path without a slash would make dlopen search the system's library
+    // folders instead of the current one.
+    std::string where = path.find('/') == std::string::npos ? "./" + path : path;
+    void* h = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* psz = dlerror();
+        *pError = psz ? psz : "dlopen failed";
+        return false;
+    }
+    pLib->pfnCreateIRecip = reinterpret_cast<PFN_CreateIRecip>(dlsym(h, "CreateIRecip"));
+    pLib->pfnCreateIRecipList = reinterpret_cast<PFN_CreateIRecipList>(dlsym(h, "CreateIRecipList"));
+    pLib->pfnCreateIRecipParser = reinterpret_cast<PFN_CreateIRecipParser>(dlsym(h, "CreateIRecipParser"));
+    if (!pLib->pfnCreateIRecip || !pLib->pfnCreateIRecipList || !pLib->pfnCreateIRecipParser) {
+        *pError = "it does not export CreateIRecip, CreateIRecipList and CreateIRecipParser";
+        return false;
+    }
+    return true;
+}
+
+void UseBinaryStandardStreams()
+{
+}
+
+int DuplicateFd(int fd)
+{
+    return dup(fd);
+}
+
+bool RedirectFd(int fromFd, int toFd)
+{
+    return dup2(fromFd, toFd) >= 0;
+}
+
+void CloseFd(int fd)
+{
+    close(fd);
+}
+
+int OpenNullDeviceFd()
+{
+    return open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
+#endif

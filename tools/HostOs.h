@@ -1,0 +1,47 @@
+// HostOs.h: everything the command asks of the operating system, so that the
+// rest of tools/ is plain C++: finding and loading the library, the process's
+// file descriptors, binary standard streams.
+#ifndef RECIPLINE_TOOLS_HOSTOS_H
+#define RECIPLINE_TOOLS_HOSTOS_H
+
+#include <string>
+
+#include "recipline.h"
+
+// The three factories of a loaded library. The library stays loaded until
+// the process ends: the objects it hands out live in it.
+struct LoadedLibrary {
+    PFN_CreateIRecip pfnCreateIRecip = nullptr;
+    PFN_CreateIRecipList pfnCreateIRecipList = nullptr;
+    PFN_CreateIRecipParser pfnCreateIRecipParser = nullptr;
+};
+
+// Paths are held as UTF-8 on Windows (converted to UTF-16 at each call, so
+// that no folder name is lost to the code page) and as bytes elsewhere.
+
+// A path given on the command line, in the process code page, as such a path.
+std::string PathFromArgument(const char* pszArg);
+
+// The library's file name beside this executable ("librecipline.so" or
+// "recipline.dll"); empty when the executable's own path is unknown.
+std::string LibraryBesideExecutable();
+
+// The path named by the environment variable RECIPLINE_MODULE, or empty.
+std::string LibraryFromEnvironment();
+
+// Loads the library at path and looks up its three factories. On failure
+// returns false and describes the reason in *pError.
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError);
+
+// Standard input, output and error carry bytes unchanged: on Windows they
+// would otherwise turn "\n" into "\r\n" and stop reading at a ^Z byte.
+void UseBinaryStandardStreams();
+
+// Thin wrappers over dup, dup2 and close, and a descriptor open for writing
+// on the null device (-1 when it cannot be opened).
+int DuplicateFd(int fd);
+bool RedirectFd(int fromFd, int toFd);
+void CloseFd(int fd);
+int OpenNullDeviceFd();
+
+#endif

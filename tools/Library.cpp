@@ -1,0 +1,164 @@
+// Library.cpp: recipients in and out of the library's objects, and the
+// caller-buffer protocol.
+#include "Library.h"
+
+#include <cstdio>
+
+namespace {
+
+bool ReadProp(IRecip* pRecip, uint32_t ulTag, std::optional<std::string>* pValue, CallFailure* pFailure)
+{
+    char* psz = nullptr;
+    HRESULT hr = pRecip->GetProp(ulTag, &psz);
+    if (hr < 0) {
+        *pFailure = {"GetProp", hr};
+        return false;
+    }
+    // S_FALSE is a property that is not set; S_OK with no array is one that
+    // holds no string, which says no more than that.
+    if (hr == S_OK && psz) pValue->emplace(psz);
+    pRecip->FreeBuffer(psz);
+    return true;
+}
+
+bool WriteProp(IRecip* pRecip, uint32_t ulTag, const std::optional<std::string>& value, CallFailure* pFailure)
+{
+    if (!value) return true;
+    HRESULT hr = pRecip->SetProp(ulTag, value->c_str());
+    if (hr != S_OK) {
+        *pFailure = {"SetProp", hr};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ResultName(HRESULT hr)
+{
+    struct Name {
+        HRESULT hr;
+        const char* psz;
+    };
+    static const Name kNames[] = {
+        {S_OK, "S_OK"},
+        {S_FALSE, "S_FALSE"},
+        {E_INVALIDARG, "E_INVALIDARG"},
+        {E_FAIL, "E_FAIL"},
+        {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
+        {E_UNEXPECTED, "E_UNEXPECTED"},
+        {E_NOTIMPL, "E_NOTIMPL"},
+        {TYPE_E_BUFFERTOOSMALL, "TYPE_E_BUFFERTOOSMALL"},
+    };
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+    for (const Name& name : kNames) {
+        if (name.hr == hr) return std::string(name.psz) + " (" + code + ")";
+    }
+    return code;
+}
+
+std::string CallFailure::Describe() const
+{
+    return operation + " returned " + ResultName(hr);
+}
+
+bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure)
+{
+    int32_t count = 0;
+    HRESULT hr = pList->GetCount(&count);
+    if (hr != S_OK) {
+        *pFailure = {"GetCount", hr};
+        return false;
+    }
+    pRecipients->clear();
+    for (int32_t i = 0; i < count; ++i) {
+        Owned<IRecip> recip;
+        hr = pList->GetAt(i, recip.Out());
+        if (hr != S_OK) {
+            *pFailure = {"GetAt", hr};
+            return false;
+        }
+        if (!recip.Get()) {
+            // A new object that could not be allocated comes back as null.
+            *pFailure = {"GetAt", E_OUTOFMEMORY};
+            return false;
+        }
+        Recipient r;
+        if (!ReadProp(recip.Get(), PR_DISPLAY_NAME, &r.displayName, pFailure) ||
+            !ReadProp(recip.Get(), PR_ADDRTYPE, &r.addressType, pFailure) ||
+            !ReadProp(recip.Get(), PR_EMAIL_ADDRESS, &r.address, pFailure)) {
+            return false;
+        }
+        pRecipients->push_back(std::move(r));
+    }
+    return true;
+}
+
+bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
+               CallFailure* pFailure)
+{
+    HRESULT hr = lib.pfnCreateIRecipList(pList->Out());
+    if (hr != S_OK || !pList->Get()) {
+        *pFailure = {"CreateIRecipList", hr != S_OK ? hr : E_OUTOFMEMORY};
+        return false;
+    }
+    for (const Recipient& r : recipients) {
+        Owned<IRecip> recip;
+        hr = lib.pfnCreateIRecip(recip.Out());
+        if (hr != S_OK || !recip.Get()) {
+            *pFailure = {"CreateIRecip", hr != S_OK ? hr : E_OUTOFMEMORY};
+            return false;
+        }
+        if (!WriteProp(recip.Get(), PR_DISPLAY_NAME, r.displayName, pFailure) ||
+            !WriteProp(recip.Get(), PR_ADDRTYPE, r.addressType, pFailure) ||
+            !WriteProp(recip.Get(), PR_EMAIL_ADDRESS, r.address, pFailure)) {
+            return false;
+        }
+        hr = (*pList)->Add(recip.Get());
+        if (hr != S_OK) {
+            *pFailure = {"Add", hr};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FetchText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
+               CallFailure* pFailure)
+{
+    int32_t cch = 0;
+    HRESULT hr;
+    {
+        LibraryOutputScope scope(where);
+        hr = call(nullptr, 0, &cch);
+    }
+    if (hr == S_OK) {
+        // Only an empty text fits in no buffer at all (Unquote reports it
+        // this way and leaves the size unwritten).
+        pText->clear();
+        return true;
+    }
+    // The text is the same each time; a size that still does not fit would
+    // mean it is not, so the retries are bounded.
+    for (int attempt = 0; attempt < 3 && hr == TYPE_E_BUFFERTOOSMALL; ++attempt) {
+        if (cch <= 0) break;
+        std::vector<char> buf(static_cast<size_t>(cch));
+        int32_t cchGot = 0;
+        {
+            LibraryOutputScope scope(LibraryOutput::Discard);
+            hr = call(buf.data(), cch, &cchGot);
+        }
+        if (hr == S_OK) {
+            if (cchGot < 1 || cchGot > cch || buf[static_cast<size_t>(cchGot) - 1] != '\0') {
+                *pFailure = {operation + " (the size it reported does not match its text)", E_UNEXPECTED};
+                return false;
+            }
+            pText->assign(buf.data(), static_cast<size_t>(cchGot) - 1);
+            return true;
+        }
+        cch = cchGot;
+    }
+    *pFailure = {operation, hr};
+    return false;
+}

@@ -1,0 +1,71 @@
+// Library.h: the library as the command uses it, through its public header
+// only: recipients as plain values, lists built and read back, texts fetched
+// with the caller-buffer protocol, result codes named for messages.
+#ifndef RECIPLINE_TOOLS_LIBRARY_H
+#define RECIPLINE_TOOLS_LIBRARY_H
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostOs.h"
+#include "LibraryOutput.h"
+#include "recipline.h"
+
+// One recipient's three properties; an absent optional is a property that
+// is not set, which is not the same as one set to the empty string.
+struct Recipient {
+    std::optional<std::string> displayName;
+    std::optional<std::string> addressType;
+    std::optional<std::string> address;
+};
+
+// Ends an interface object with Release when it goes out of scope.
+template <class T>
+class Owned {
+public:
+    Owned() = default;
+    ~Owned()
+    {
+        if (m_p) m_p->Release();
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T** Out() { return &m_p; }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// A failed call: which operation, and the code it returned.
+struct CallFailure {
+    std::string operation;
+    HRESULT hr = S_OK;
+    std::string Describe() const;
+};
+
+// "E_INVALIDARG (0x80070057)" and the like.
+std::string ResultName(HRESULT hr);
+
+// Copies every recipient of the list into *pRecipients.
+bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure);
+
+// Builds a new list holding the recipients, in order.
+bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
+               CallFailure* pFailure);
+
+// One call of an operation that hands out its text through a caller buffer.
+using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;
+
+// Fetches the text of call as the protocol asks: first with no buffer, to
+// learn the size, then with a buffer of that size. The first call's
+// standard output goes where `where` says; the second call, which repeats
+// it, is silenced so that nothing shows twice. An operation that succeeds
+// at once without writing a size produced the empty text.
+bool FetchText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
+               CallFailure* pFailure);
+
+#endif

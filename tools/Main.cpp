@@ -1,0 +1,120 @@
+// Main.cpp: recipline, a command-line host of the recipient-line library.
+// It loads the library at run time and reaches it only through the three
+// exported factories and the public header, as any host does.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+
+namespace {
+
+const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteCommand, &kUnquoteCommand};
+
+void PrintOverallHelp(std::FILE* out)
+{
+    std::fprintf(out,
+                 "Usage: recipline [--module PATH] COMMAND [OPTIONS] [TEXT...]\n"
+                 "\n"
+                 "Reads and writes recipient lines, the text of a To or Cc field, with the\n"
+                 "recipline library, which it loads at run time like any host.\n"
+                 "\n"
+                 "Commands:\n");
+    for (const Command* pCommand : kCommands) std::fprintf(out, "  %-8s  %s\n", pCommand->pszName, pCommand->pszSummary);
+    std::fprintf(out,
+                 "\n"
+                 "Each command works on its TEXT arguments or, when there are none, on each\n"
+                 "line of standard input, and writes its results to standard output. What\n"
+                 "the library itself prints there (PARSE ERROR lines, echoed bytes) is sent\n"
+                 "to standard error instead, or dropped with --quiet.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --module PATH  the library to load (default: the file named by\n"
+                 "                 RECIPLINE_MODULE, else the one beside this program:\n"
+                 "                 librecipline.so, or recipline.dll on Windows)\n"
+                 "  --help         this text; 'recipline COMMAND --help' tells of one command\n"
+                 "\n"
+                 "Exit status: 0 when every input went well; 1 when a library call failed\n"
+                 "or the library could not be loaded; 2 for a usage error or an input that\n"
+                 "--from-json cannot read. A failed input is reported on standard error\n"
+                 "and the others are still done.\n");
+}
+
+int UsageError(const std::string& message, const char* pszCommand)
+{
+    Complain(message);
+    std::fprintf(stderr, "Try 'recipline %s--help'.\n", pszCommand ? (std::string(pszCommand) + " ").c_str() : "");
+    return kExitUsage;
+}
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command* pCommand : kCommands) {
+        if (name == pCommand->pszName) return pCommand;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    UseBinaryStandardStreams();
+    std::vector<std::string> args(argv + 1, argv + argc);
+
+    std::string modulePath;
+    size_t i = 0;
+    for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintOverallHelp(stdout);
+            return kExitOk;
+        }
+        if (arg == "--module" && i + 1 < args.size()) {
+            modulePath = PathFromArgument(args[++i].c_str());
+        } else if (arg.compare(0, 9, "--module=") == 0) {
+            modulePath = PathFromArgument(arg.c_str() + 9);
+        } else {
+            return UsageError(arg == "--module" ? "option --module needs a value" : "unknown option " + arg, nullptr);
+        }
+    }
+    if (i == args.size()) {
+        PrintOverallHelp(stderr);
+        return kExitUsage;
+    }
+    std::string name = args[i++];
+    if (name == "help") {
+        if (i == args.size()) {
+            PrintOverallHelp(stdout);
+            return kExitOk;
+        }
+        const Command* pCommand = FindCommand(args[i]);
+        if (!pCommand) return UsageError("no command " + args[i], nullptr);
+        std::fputs(pCommand->pszHelp, stdout);
+        return kExitOk;
+    }
+    const Command* pCommand = FindCommand(name);
+    if (!pCommand) return UsageError("no command " + name, nullptr);
+
+    std::vector<OptionSpec> specs = pCommand->options;
+    specs.push_back({"--quiet", false});
+    specs.push_back({"--help", false});
+    CommandLine cmd;
+    std::string error;
+    if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), specs,
+                  &error)) {
+        return UsageError(error, pCommand->pszName);
+    }
+    if (cmd.Has("--help")) {
+        std::fputs(pCommand->pszHelp, stdout);
+        return kExitOk;
+    }
+
+    if (modulePath.empty()) modulePath = LibraryFromEnvironment();
+    if (modulePath.empty()) modulePath = LibraryBesideExecutable();
+    if (modulePath.empty()) modulePath = RECIPLINE_MODULE_NAME;
+    Session session(modulePath, cmd.Has("--quiet") ? LibraryOutput::Discard : LibraryOutput::ToStderr);
+    int status = pCommand->pfnRun(cmd, session);
+    std::fflush(stdout);
+    return status;
+}

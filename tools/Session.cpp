@@ -1,0 +1,44 @@
+// Session.cpp: loading the library and the calls every command makes.
+#include <cstdio>
+
+#include "Commands.h"
+
+bool Session::Open()
+{
+    std::string error;
+    if (!LoadRecipLibrary(m_modulePath, &m_lib, &error)) {
+        Complain("cannot load the library " + m_modulePath + ": " + error);
+        return false;
+    }
+    HRESULT hr = m_lib.pfnCreateIRecipParser(m_parser.Out());
+    if (hr != S_OK || !m_parser.Get()) {
+        Complain("CreateIRecipParser returned " + ResultName(hr != S_OK ? hr : E_OUTOFMEMORY));
+        return false;
+    }
+    return true;
+}
+
+bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* pList, CallFailure* pFailure)
+{
+    HRESULT hr;
+    {
+        LibraryOutputScope scope(session.Where());
+        hr = session.Parser()->Parse(text.c_str(), pList->Out());
+    }
+    if (hr < 0) {
+        *pFailure = {"Parse", hr};
+        return false;
+    }
+    if (!pList->Get()) {
+        // A list that could not be allocated is handed out as null.
+        *pFailure = {"Parse", E_OUTOFMEMORY};
+        return false;
+    }
+    return true;
+}
+
+void PrintLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
