@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "TracePoints.h"
+
 CRecip::CRecip(const CRecip& other)
 {
     for (const auto& entry : other.m_props) {
@@ -53,12 +55,14 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
     const size_t n = pTags ? pTags->cValues : m_props.size();
     SPropValue* values = new (std::nothrow) SPropValue[n];
     if (!values) return E_OUTOFMEMORY;
+    if (g_bTraceEnabled) LogTrace(0, 1, "CRecip::GetProps");
 
     if (!pTags) {
         uint32_t filled = 0;
         for (const auto& entry : m_props) {
             values[filled].ulPropTag = entry.second.Tag();
             values[filled].Value = entry.second.Value();
+            if (g_bTraceEnabled) TracePropertyLine(values[filled]);
             ++filled;
         }
         *pcValues = filled;

@@ -2,7 +2,7 @@
 // more would run under the loader lock.
 #include <windows.h>
 
-HMODULE g_hModule = nullptr;
+#include "../Platform.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
