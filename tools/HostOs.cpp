@@ -56,6 +56,14 @@ std::string LastErrorText()
     return text.empty() ? std::string(code_text) : text + " (" + code_text + ")";
 }
 
+// GetProcAddress hands out one generic function type; going through
+// void (*)() says the conversion to the real type is meant.
+template <class T>
+T Export(HMODULE h, const char* pszName)
+{
+    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(h, pszName)));
+}
+
 }  // namespace
 
 std::string PathFromArgument(const char* pszArg)
@@ -93,10 +101,9 @@ bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string*
         return false;
     }
     // The factories are exported undecorated, as a host looks them up.
-    pLib->pfnCreateIRecip = reinterpret_cast<PFN_CreateIRecip>(GetProcAddress(h, "CreateIRecip"));
-    pLib->pfnCreateIRecipList = reinterpret_cast<PFN_CreateIRecipList>(GetProcAddress(h, "CreateIRecipList"));
-    pLib->pfnCreateIRecipParser =
-        reinterpret_cast<PFN_CreateIRecipParser>(GetProcAddress(h, "CreateIRecipParser"));
+    pLib->pfnCreateIRecip = Export<PFN_CreateIRecip>(h, "CreateIRecip");
+    pLib->pfnCreateIRecipList = Export<PFN_CreateIRecipList>(h, "CreateIRecipList");
+    pLib->pfnCreateIRecipParser = Export<PFN_CreateIRecipParser>(h, "CreateIRecipParser");
     if (!pLib->pfnCreateIRecip || !pLib->pfnCreateIRecipList || !pLib->pfnCreateIRecipParser) {
         *pError = "it does not export CreateIRecip, CreateIRecipList and CreateIRecipParser";
         return false;
