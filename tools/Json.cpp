@@ -32,9 +32,10 @@ public:
         if (!Peek('}')) {
             do {
                 std::string key;
-                if (!ReadString(&key) || !Expect(':')) return false;
-                if (key != "recipients") return Fail("unknown key \"" + key + "\"");
-                if (seen) return Fail("\"recipients\" given twice");
+                size_t keyPos = 0;
+                if (!ReadKey(&key, &keyPos)) return false;
+                if (key != "recipients") return Fail("unknown key \"" + key + "\"", keyPos);
+                if (seen) return Fail("\"recipients\" given twice", keyPos);
                 seen = true;
                 if (!ReadArray(pRecipients)) return false;
             } while (Accept(','));
@@ -67,18 +68,27 @@ private:
         if (Accept('}')) return true;
         do {
             std::string key;
-            if (!ReadString(&key) || !Expect(':')) return false;
+            size_t keyPos = 0;
+            if (!ReadKey(&key, &keyPos)) return false;
             std::optional<std::string>* pSlot = key == kDisplayName   ? &pRecipient->displayName
                                                 : key == kAddressType ? &pRecipient->addressType
                                                 : key == kAddress     ? &pRecipient->address
                                                                       : nullptr;
-            if (!pSlot) return Fail("unknown key \"" + key + "\"");
-            if (*pSlot) return Fail("\"" + key + "\" given twice");
+            if (!pSlot) return Fail("unknown key \"" + key + "\"", keyPos);
+            if (*pSlot) return Fail("\"" + key + "\" given twice", keyPos);
             std::string value;
             if (!ReadString(&value)) return false;
             *pSlot = std::move(value);
         } while (Accept(','));
         return Expect('}');
+    }
+
+    // A key and its colon; *pPos is where the key begins, for messages.
+    bool ReadKey(std::string* pKey, size_t* pPos)
+    {
+        SkipBlanks();
+        *pPos = m_pos;
+        return ReadString(pKey) && Expect(':');
     }
 
     bool ReadString(std::string* pOut)
@@ -97,6 +107,7 @@ private:
                 ++m_pos;
                 continue;
             }
+            size_t escapePos = m_pos;
             if (++m_pos >= m_text.size()) break;
             char e = m_text[m_pos++];
             switch (e) {
@@ -111,14 +122,13 @@ private:
             case 'u': {
                 unsigned value = 0;
                 if (!ReadHex4(&value)) return false;
-                if (value == 0) return Fail("\\u0000 cannot be part of a zero-terminated text");
-                if (value > 0xFF) return Fail("\\u escapes above \\u00FF are not single bytes");
+                if (value == 0) return Fail("\\u0000 cannot be part of a zero-terminated text", escapePos);
+                if (value > 0xFF) return Fail("\\u escapes above \\u00FF are not single bytes", escapePos);
                 *pOut += static_cast<char>(value);
                 break;
             }
             default:
-                --m_pos;
-                return Fail(std::string("unknown escape \\") + e);
+                return Fail(std::string("unknown escape \\") + e, escapePos);
             }
         }
         return Fail("unterminated string");
@@ -166,9 +176,12 @@ private:
         return Fail(std::string("expected '") + c + "'");
     }
 
-    bool Fail(const std::string& what)
+    bool Fail(const std::string& what) { return Fail(what, m_pos); }
+
+    // Positions are counted from 1 in messages, as editors count columns.
+    bool Fail(const std::string& what, size_t pos)
     {
-        if (m_error.empty()) m_error = what + " at byte " + std::to_string(m_pos + 1);
+        if (m_error.empty()) m_error = what + " at byte " + std::to_string(pos + 1);
         return false;
     }
 

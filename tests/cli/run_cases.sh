@@ -7,6 +7,8 @@
 #   $ ARGS      a new case: the command's arguments, in shell quoting
 #               ($'..' for control bytes)
 #   < TEXT      a line of standard input (without any "<" line: none)
+#   <|          standard input is what the case before wrote on standard
+#               output, as a pipe would hand it on
 #   > TEXT      a line of the expected standard output, compared whole
 #   2> TEXT     a line of the expected standard error; when a case has
 #               any, standard error is compared whole
@@ -24,6 +26,7 @@ command=("$@")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+: >"$work/previous_out"
 
 passed=0
 failed=0
@@ -62,6 +65,7 @@ finish_case() {
     [ $has_stdin = 1 ] && stdin="$work/stdin"
     "${command[@]}" "${argv[@]}" <"$stdin" >"$work/out" 2>"$work/err"
     local status=$?
+    cp "$work/out" "$work/previous_out"
     local ok=1
     cmp -s "$work/out" "$work/want_out" || ok=0
     [ $check_err = 1 ] && ! cmp -s "$work/err" "$work/want_err" && ok=0
@@ -87,6 +91,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     '$') finish_case; start_case "" $number ;;
     '$ '*) finish_case; start_case "${line#\$ }" $number ;;
     '<') has_stdin=1; add "$work/stdin" "" 0 ;;
+    '<|') has_stdin=1; cat "$work/previous_out" >>"$work/stdin" ;;
     '< '*) has_stdin=1; add "$work/stdin" "${line#< }" 0 ;;
     '<e '*) has_stdin=1; add "$work/stdin" "${line#<e }" 1 ;;
     '>') add "$work/want_out" "" 0 ;;
