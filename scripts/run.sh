@@ -2,8 +2,10 @@
 # The main job: installs what is missing, builds the native library with the
 # recipline command beside it, and runs the command.
 #   scripts/run.sh                          parses an example line
+#   scripts/run.sh 'Ann <ann@host>, bob@host'   parses the lines given
 #   scripts/run.sh format --style 1 'Ann <ann@host>, bob@host'
-# Any arguments are recipline's own; 'scripts/run.sh --help' lists them.
+# Arguments that begin with a command or an option are recipline's own
+# ('scripts/run.sh --help' lists them); any others are lines to parse.
 # Set-up and build messages go to standard error or to build/native-*.log,
 # so standard output carries only the command's.
 set -euo pipefail
@@ -19,5 +21,9 @@ cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target recip
     grep -E 'error|Error' build/native-build.log | head -40 >&2
     exit 1
 }
-[ $# -gt 0 ] || set -- parse 'John Smith <jsmith@host>, bob@host'
+case "${1-}" in
+"") [ $# -gt 0 ] || set -- parse 'John Smith <jsmith@host>, bob@host' ;;
+parse | format | quote | unquote | help | -*) ;;
+*) set -- parse "$@" ;;
+esac
 exec build/native/recipline "$@"

@@ -103,6 +103,11 @@ const BadJson kBadJson[] = {
     {"TextAfter", "{\"recipients\":[]} x", "text after the object at byte 19"},
 };
 
+void PrintTo(const BadJson& c, std::ostream* os)
+{
+    *os << c.pszJson;
+}
+
 class JsonRefuses : public testing::TestWithParam<BadJson> {};
 
 TEST_P(JsonRefuses, WithItsReason)
