@@ -1,16 +1,41 @@
-// RecipParserFormat.cpp: Quote and Format for the host.
+// RecipParserFormat.cpp: Quote and Format for the host. Arguments are
+// tested before anything is done; buf and *pcch change only on success or
+// TYPE_E_BUFFERTOOSMALL.
+#include <memory>
+#include <string>
+
 #include "BufferProtocol.h"
 #include "Guard.h"
+#include "QuoteString.h"
 #include "RecipListImpl.h"
 #include "RecipParserImpl.h"
 
-HRESULT CRecipParserImpl::Quote(const char* const*, int32_t, const char*, char*, int32_t, int32_t*)
+HRESULT CRecipParserImpl::Quote(const char* const* ppszSeparators, int32_t bIgnoreSeparators, const char* pszText,
+                                char* buf, int32_t cb, int32_t* pcch)
 {
-    return E_NOTIMPL;
+    if (!pszText || BadBufferArgs(buf, cb, pcch)) return E_INVALIDARG;
+    // Only the low byte of the flag counts, as hosts pass a BOOL or a char.
+    const bool bIgnore = (bIgnoreSeparators & 0xFF) != 0;
+    return GuardedCall([&] {
+        std::string text(pszText);
+        QuoteString(text, ppszSeparators, bIgnore);
+        if (text.empty()) return E_FAIL;
+        return CopyToCallerBuffer(text.data(), text.size(), buf, cb, pcch);
+    });
 }
 
-HRESULT CRecipParserImpl::Format(IRecipList* pList, int32_t, int32_t, char* buf, int32_t cb, int32_t* pcch)
+HRESULT CRecipParserImpl::Format(IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb,
+                                 int32_t* pcch)
 {
-    if (BadBufferArgs(buf, cb, pcch) || !CRecipListImpl::FromInterface(pList)) return E_INVALIDARG;
-    return E_NOTIMPL;
+    if (!pList || BadBufferArgs(buf, cb, pcch)) return E_INVALIDARG;
+    CRecipListImpl* list = CRecipListImpl::FromInterface(pList);
+    if (!list) return E_INVALIDARG;
+    return GuardedCall([&] {
+        char* pszText = nullptr;
+        uint32_t cbText = 0;
+        const HRESULT hr = list->List().Format(nStyle, &pszText, &cbText, nFlags);
+        if (hr != S_OK) return hr;
+        const std::unique_ptr<char[]> text(pszText);
+        return CopyToCallerBuffer(text.get(), cbText - 1, buf, cb, pcch);
+    });
 }

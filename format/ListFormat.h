@@ -1,0 +1,25 @@
+// ListFormat.h: a whole recipient list joined into one recipient line.
+// CRecipList::Format (declared in RecipList.h) is defined over this.
+#ifndef RECIPLINE_FORMAT_LISTFORMAT_H
+#define RECIPLINE_FORMAT_LISTFORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "RecipList.h"
+
+// The longest recipient line handed out: its size with the terminator must
+// fit the host's 32-bit signed counts.
+constexpr size_t kMaxFormattedLine = 0x7FFFFFFF;
+
+// Joins the recipients in the effective style (nStyle, or the list's own
+// when it is 0): "\n" between recipients in style 1, ", " otherwise, and
+// a separator only once the text is non-empty. A recipient that would make
+// the text longer than cbMax is left out with everything after it (a first
+// one is cut to cbMax). The first recipient that cannot be formatted ends
+// the call with its code and an empty text. Throws std::bad_alloc.
+HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
+                            std::string& strLine);
+
+#endif
