@@ -1,6 +1,8 @@
 // CommandLine.cpp: option reading and input lines.
 #include "CommandLine.h"
 
+#include "HostOs.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +91,10 @@ void Deliver(InputLine* pLine, const std::function<void(const InputLine&)>& fn)
         pLine->text.resize(zero);
     }
     fn(*pLine);
+    // Each result leaves at once, so that a program feeding lines through a
+    // pipe reads each answer before it writes the next line. The library
+    // calls flush stdout anyway, so this costs no extra writes.
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -107,7 +113,10 @@ void ForEachInput(const std::vector<std::string>& args, const std::function<void
     size_t number = 0;
     std::vector<char> chunk(1 << 16);
     for (;;) {
-        size_t n = std::fread(chunk.data(), 1, chunk.size(), stdin);
+        long got = ReadStandardInput(chunk.data(), chunk.size());
+        if (got < 0) Complain("cannot read standard input");
+        if (got <= 0) break;
+        size_t n = static_cast<size_t>(got);
         const char* p = chunk.data();
         const char* pEnd = p + n;
         while (p < pEnd) {
@@ -123,7 +132,6 @@ void ForEachInput(const std::vector<std::string>& args, const std::function<void
             pending.clear();
             p = nl + 1;
         }
-        if (n < chunk.size()) break;
     }
     if (!pending.empty()) {
         if (pending.back() == '\r') pending.pop_back();

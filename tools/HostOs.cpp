@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -120,6 +121,11 @@ void UseBinaryStandardStreams()
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+long ReadStandardInput(char* buf, size_t n)
+{
+    return _read(0, buf, static_cast<unsigned>(n > 0x10000000 ? 0x10000000 : n));
+}
+
 int DuplicateFd(int fd)
 {
     return _dup(fd);
@@ -191,6 +197,14 @@ bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string*
 
 void UseBinaryStandardStreams()
 {
+}
+
+long ReadStandardInput(char* buf, size_t n)
+{
+    for (;;) {
+        ssize_t got = read(0, buf, n);
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
 }
 
 int DuplicateFd(int fd)

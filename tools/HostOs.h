@@ -37,6 +37,11 @@ bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string*
 // would otherwise turn "\n" into "\r\n" and stop reading at a ^Z byte.
 void UseBinaryStandardStreams();
 
+// Reads what standard input has, up to n bytes, straight from descriptor 0:
+// a line as soon as a terminal delivers it, a chunk from a pipe or file.
+// Returns the count, 0 at the end, -1 on an error.
+long ReadStandardInput(char* buf, size_t n);
+
 // Thin wrappers over dup, dup2 and close, and a descriptor open for writing
 // on the null device (-1 when it cannot be opened).
 int DuplicateFd(int fd);
