@@ -4,6 +4,8 @@
 #
 #   bench/compare.sh [options]
 #     --rounds N        rounds over the large corpus (default 5)
+#     --side-rounds N   of these, rounds that also run Format, Quote and the
+#                       Windows build (default 3)
 #     --megabytes M     size of the large corpus (default 50)
 #     --small-lines N   lines of the small corpus used by callgrind (default 10000)
 #     --growth "N..."   recipient counts of the cost-growth line
@@ -21,6 +23,7 @@ BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$BENCH_DIR/.." && pwd)
 OUT=$ROOT/build/bench
 ROUNDS=5
+SIDE_ROUNDS=3
 MEGABYTES=50
 SMALL_LINES=10000
 GROWTH="1000 10000 100000 1000000"
@@ -32,6 +35,7 @@ CALLGRIND=1 WINE=1 PEERS=1 FORMAT=1
 while [ $# -gt 0 ]; do
     case $1 in
         --rounds) ROUNDS=$2; shift 2 ;;
+        --side-rounds) SIDE_ROUNDS=$2; shift 2 ;;
         --megabytes) MEGABYTES=$2; shift 2 ;;
         --small-lines) SMALL_LINES=$2; shift 2 ;;
         --growth) GROWTH=$2; shift 2 ;;
@@ -42,7 +46,7 @@ while [ $# -gt 0 ]; do
         --no-wine) WINE=0; shift ;;
         --no-peers) PEERS=0; shift ;;
         --no-format) FORMAT=0; shift ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -72,6 +76,8 @@ if [ ! -f "$LIB" ]; then
     say "building the native library"
     (cd "$ROOT" && { [ -f build/native/CMakeCache.txt ] || cmake --preset native >&2; } &&
         cmake --build build/native -j2 --target recipline >&2)
+elif [ -n "$(find "$ROOT"/{interface,model,parse,quote,format,log,platform} -newer "$LIB" -type f 2>/dev/null | head -1)" ]; then
+    say "warning: sources are newer than $LIB (cmake --build build/native --target recipline)"
 fi
 
 # --- the harnesses ------------------------------------------------------------
@@ -122,18 +128,21 @@ if [ $PEERS = 1 ]; then
         "node $H/addressparser_bench.js $LARGE" "python3 $H/getaddresses_bench.py $LARGE"
         "$OUT/memchr_bench $LARGE")
 fi
+SIDE=()
 if [ $FORMAT = 1 ]; then
-    for m in format1 format2 format3 quote; do RUNS+=("$OUT/recipline_bench --lib $LIB $m $LARGE"); done
+    for m in format1 format2 format3 quote; do SIDE+=("$OUT/recipline_bench --lib $LIB $m $LARGE"); done
 fi
 if [ $RUN_WINE = 1 ]; then
     # Paths as Wine sees them: the Unix root is drive Z:.
-    RUNS+=("wine $OUT/recipline_bench.exe --lib Z:$DLL parse Z:$LARGE"
+    SIDE+=("wine $OUT/recipline_bench.exe --lib Z:$DLL parse Z:$LARGE"
         "wine $OUT/recipline_bench.exe --lib Z:$DLL parse+read Z:$LARGE")
     wine "$OUT/recipline_bench.exe" >/dev/null 2>&1 || true  # lays the prefix out before any timing
 fi
 for ((r = 1; r <= ROUNDS; ++r)); do
     say "round $r of $ROUNDS"
-    for cmd in "${RUNS[@]}"; do
+    ALL=("${RUNS[@]}")
+    if [ "$r" -le "$SIDE_ROUNDS" ]; then ALL+=("${SIDE[@]}"); fi
+    for cmd in "${ALL[@]}"; do
         line=$($cmd 2>>"$OUT/results/$STAMP.stderr" | grep '^BENCH ' || true)
         if [ -n "$line" ]; then echo "$line" | tee -a "$RES" >&2; else say "no result from: $cmd"; fi
     done

@@ -74,7 +74,7 @@ def throughput_table(runs):
                 name, s["rounds"], s["last"]["recipients"], "; ".join(notes)))
             continue
         out.append("| %s | %s | %s | %s | %s | %s | %d | %d | %s |" % (
-            name, fmt(s["mb_med"]), fmt(s["mb_best"]), fmt(s["r_med"], 2), fmt(s["r_best"], 2),
+            name, fmt(s["mb_med"]), fmt(s["mb_best"]), fmt(s["r_med"] or None, 2), fmt(s["r_best"] or None, 2),
             fmt(ratio, 2), s["rounds"], s["last"]["recipients"], "; ".join(notes)))
     return stats, "\n".join(out)
 
