@@ -187,7 +187,8 @@ fi
     echo
     echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(nproc) CPUs," \
         "$(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo); $(uname -sr);" \
-        "commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?')"
+        "commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -C "$ROOT" diff --quiet HEAD 2>/dev/null || echo ' with changes in the work tree')"
+    echo "Module: $LIB, built $(date -u -r "$LIB" +'%Y-%m-%d %H:%M UTC')$([ $RUN_WINE = 1 ] && echo "; $DLL, built $(date -u -r "$DLL" +'%Y-%m-%d %H:%M UTC')")"
     echo "Large corpus: $(wc -l < "$LARGE") lines, $(stat -c %s "$LARGE") bytes; small corpus: $(wc -l < "$SMALL") lines;" \
         "$ROUNDS rounds"
     echo "Peers: GMime $(pkg-config --modversion gmime-3.0 2>/dev/null || echo '?'), nodemailer" \

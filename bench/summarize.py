@@ -101,8 +101,9 @@ def ir_table(irs):
 
 
 def growth_table(path):
-    out = ["| N | recipients | Parse ns/recipient | GetAt in order ns/recipient | Format ns/recipient | notes |",
-           "|---:|---:|---:|---:|---:|---|"]
+    out = ["| N | recipients | Parse ns/recipient | GetAt in order ns/recipient | Format ns/recipient | "
+           "peak RSS so far | notes |",
+           "|---:|---:|---:|---:|---:|---:|---|"]
     rows = []
     with open(path) as f:
         for line in f:
@@ -111,15 +112,17 @@ def growth_table(path):
                 continue
             kv = parse_kv(p[2:])
             if "error" in kv:
-                out.append("| %s | - | - | - | - | Parse failed (%s) |" % (p[1], kv["error"]))
+                out.append("| %s | - | - | - | - | - | Parse failed (%s) |" % (p[1], kv["error"]))
                 continue
             notes = []
             if int(kv["getat_visited"]) < int(kv["recipients"]):
                 notes.append("GetAt stopped at the time budget after %s" % kv["getat_visited"])
             if kv["format_hr"] != "0x00000000":
                 notes.append("Format returned %s" % kv["format_hr"])
-            out.append("| %s | %s | %s | %s | %s | %s |" % (p[1], kv["recipients"], kv["parse_ns"], kv["getat_ns"],
-                                                         kv["format_ns"], "; ".join(notes)))
+            rss = int(kv.get("maxrss_kb", -1))
+            out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+                p[1], kv["recipients"], kv["parse_ns"], kv["getat_ns"], kv["format_ns"],
+                "%.0f MB" % (rss / 1024.0) if rss >= 0 else "-", "; ".join(notes)))
             rows.append(kv)
     return "\n".join(out)
 

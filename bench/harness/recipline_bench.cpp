@@ -310,9 +310,9 @@ int RunGrowth(IRecipParser* parser, const std::vector<size_t>& sizes, double bud
         auto ns = [](double s, long long k) { return k > 0 ? s * 1e9 / static_cast<double>(k) : 0.0; };
         fprintf(g_out,
                 "GROWTH %zu recipients=%d bytes=%zu parse_ns=%.1f getat_ns=%.1f getat_visited=%d "
-                "format_ns=%.1f format_hr=0x%08lx\n",
+                "format_ns=%.1f format_hr=0x%08lx maxrss_kb=%ld\n",
                 n, count, line.size(), ns(tParse, count), ns(tGetAt, visited), visited, ns(tFormat, count),
-                static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+                static_cast<unsigned long>(static_cast<uint32_t>(hr)), MaxRssKb());
         fflush(g_out);
     }
     return 0;
