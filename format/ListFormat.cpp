@@ -5,6 +5,7 @@
 #include <new>
 
 #include "FormatRecipient.h"
+#include "TracePoints.h"
 
 HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
                             std::string& strLine)
@@ -47,6 +48,7 @@ HRESULT CRecipList::Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, i
         std::memcpy(psz, line.c_str(), line.size() + 1);
         *ppszText = psz;
         if (pcbSize) *pcbSize = static_cast<uint32_t>(line.size() + 1);
+        if (g_bTraceEnabled) TraceFormattedList(psz);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -12,6 +12,7 @@
 #include "LogFuncs.h"
 #include "LogTestSupport.h"
 #include "Recip.h"
+#include "RecipList.h"
 #include "Trace.h"
 #include "TracePoints.h"
 
@@ -245,6 +246,37 @@ TEST_F(TraceTest, FormattedListLineOnlyForTextAndOnlyWithItsBuffer)
     failalloc::FailAt(0);
     EXPECT_TRUE(bFired);
     EXPECT_EQ(g_calls, std::vector<std::string>{"Trace0 CRecipList::Format ==> a@b, c@d"});
+}
+
+TEST_F(TraceTest, ListFormatTracesItsNonEmptyResult)
+{
+    g_nVerbosity = 0;
+    CRecipList list;
+    CRecip recip;
+    SPropValue values[3] = {Prop(PR_DISPLAY_NAME), Prop(PR_ADDRTYPE), Prop(PR_EMAIL_ADDRESS)};
+    values[0].Value.lpszA = const_cast<char*>("Ann");
+    values[1].Value.lpszA = const_cast<char*>("SMTP");
+    values[2].Value.lpszA = const_cast<char*>("ann@host");
+    ASSERT_EQ(recip.SetProps(3, values), S_OK);
+    char* pszEmpty = nullptr;
+    ASSERT_EQ(list.Format(2, &pszEmpty, nullptr, 0), S_OK);
+    ASSERT_EQ(list.Add(recip), S_OK);
+    char* pszPlain = nullptr;
+    ASSERT_EQ(list.Format(2, &pszPlain, nullptr, 0), S_OK);
+    EXPECT_TRUE(g_calls.empty());
+
+    g_bTraceEnabled = 1;
+    char* pszTraced = nullptr;
+    ASSERT_EQ(list.Format(2, &pszTraced, nullptr, 0), S_OK);
+    CRecipList empty;
+    char* pszNone = nullptr;
+    ASSERT_EQ(empty.Format(2, &pszNone, nullptr, 0), S_OK);
+    std::vector<std::string> formatLines;
+    for (const auto& call : g_calls)
+        if (call.rfind("Trace0 CRecipList::Format", 0) == 0) formatLines.push_back(call);
+    EXPECT_EQ(formatLines, std::vector<std::string>{"Trace0 CRecipList::Format ==> " + std::string(pszPlain)});
+    EXPECT_STREQ(pszTraced, pszPlain);
+    for (char* psz : {pszEmpty, pszPlain, pszTraced, pszNone}) delete[] psz;
 }
 
 }  // namespace
