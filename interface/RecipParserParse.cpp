@@ -1,14 +1,43 @@
 // RecipParserParse.cpp: Parse and Unquote for the host.
+#include <new>
+#include <string>
+
 #include "BufferProtocol.h"
 #include "Guard.h"
+#include "RecipListImpl.h"
 #include "RecipParserImpl.h"
+#include "Unquote.h"
 
-HRESULT CRecipParserImpl::Unquote(const char*, int32_t, const char*, char*, int32_t, int32_t*)
+HRESULT CRecipParserImpl::Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix, const char* pszText,
+                                  char* buf, int32_t cb, int32_t* pcch)
 {
-    return E_NOTIMPL;
+    if (!pszText || BadBufferArgs(buf, cb, pcch)) return E_INVALIDARG;
+    return GuardedCall([&]() -> HRESULT {
+        std::string text(pszText);
+        UnquoteString(text, pszCommaReplacement, (bStripTypePrefix & 0xFF) != 0);
+        // Nothing to hand out: the caller's buffer and count stay as they were.
+        if (text.empty()) return S_OK;
+        return CopyToCallerBuffer(text.data(), text.size(), buf, cb, pcch);
+    });
 }
 
-HRESULT CRecipParserImpl::Parse(const char*, IRecipList**)
+HRESULT CRecipParserImpl::Parse(const char* pszText, IRecipList** ppList)
 {
-    return E_NOTIMPL;
+    if (!pszText || !ppList) return E_INVALIDARG;
+    return GuardedCall([&]() -> HRESULT {
+        CRecipList parsed;
+        const HRESULT hr = parsed.Parse(pszText);
+        if (hr < 0) return hr;
+        CRecipListImpl* pImpl = new (std::nothrow) CRecipListImpl();
+        if (!pImpl) {
+            *ppList = nullptr;
+            return S_OK;
+        }
+        // The recipients move over node by node: nothing is allocated, so
+        // none can be lost on the way.
+        auto& target = pImpl->List().Recipients();
+        target.splice(target.end(), parsed.Recipients());
+        *ppList = pImpl;
+        return hr;
+    });
 }

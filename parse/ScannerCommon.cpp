@@ -32,7 +32,7 @@ struct BlockHeader {
 // Keeps the caller's part aligned as operator new aligns.
 constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) / 16 * 16;
 
-thread_local ScannerMemoryScope::Link* t_pScopeHead = nullptr;
+thread_local ScannerMemoryScope* t_pInnermost = nullptr;
 
 BlockHeader* HeaderOf(void* pBlock)
 {
@@ -46,7 +46,10 @@ void Unlink(BlockHeader* header)
     header->link.pNext->pPrev = header->link.pPrev;
 }
 
-void* AllocateBlock(size_t cbCapacity)
+}  // namespace
+
+// Allocates a block with its header, linked into the innermost scope.
+void* ScannerAllocInScope(size_t cbCapacity) noexcept
 {
     if (cbCapacity > SIZE_MAX - kHeaderSize) return nullptr;
     void* raw = ::operator new(kHeaderSize + cbCapacity, std::nothrow);
@@ -55,7 +58,8 @@ void* AllocateBlock(size_t cbCapacity)
     header->cbCapacity = cbCapacity;
     header->link.pPrev = nullptr;
     header->link.pNext = nullptr;
-    if (ScannerMemoryScope::Link* head = t_pScopeHead) {
+    if (ScannerMemoryScope* scope = t_pInnermost) {
+        ScannerMemoryScope::Link* head = &scope->m_head;
         header->link.pPrev = head;
         header->link.pNext = head->pNext;
         head->pNext->pPrev = &header->link;
@@ -64,20 +68,18 @@ void* AllocateBlock(size_t cbCapacity)
     return static_cast<char*>(raw) + kHeaderSize;
 }
 
-}  // namespace
-
 void* ScannerAlloc(size_t cb) noexcept
 {
-    return AllocateBlock(cb);
+    return ScannerAllocInScope(cb);
 }
 
 void* ScannerRealloc(void* pBlock, size_t cb) noexcept
 {
-    if (!pBlock) return AllocateBlock(cb);
+    if (!pBlock) return ScannerAllocInScope(cb);
     BlockHeader* header = HeaderOf(pBlock);
     if (cb <= header->cbCapacity) return pBlock;
     const size_t cbGrown = header->cbCapacity + header->cbCapacity / 2;
-    void* pNew = AllocateBlock(cb > cbGrown ? cb : cbGrown);
+    void* pNew = ScannerAllocInScope(cb > cbGrown ? cb : cbGrown);
     // As with realloc, a failure leaves the old block alone; the scope
     // reclaims it when flex drops the pointer.
     if (!pNew) return nullptr;
@@ -94,9 +96,22 @@ void ScannerFree(void* pBlock) noexcept
     ::operator delete(static_cast<void*>(header));
 }
 
-ScannerMemoryScope::ScannerMemoryScope() noexcept : m_head{&m_head, &m_head}, m_pOuterHead(t_pScopeHead)
+ScannerMemoryScope::ScannerMemoryScope() noexcept : m_head{&m_head, &m_head}, m_pOuter(t_pInnermost)
 {
-    t_pScopeHead = &m_head;
+    t_pInnermost = this;
+}
+
+ScannerMemoryScope::ScannerMemoryScope(size_t cchText) : m_head{&m_head, &m_head}, m_pOuter(t_pInnermost)
+{
+    RaiseScannerBufferSize(cchText);
+    m_cbBuffer = static_cast<int>(2 * cchText + 10);
+    t_pInnermost = this;
+}
+
+int ScannerBufferSizeInForce()
+{
+    const ScannerMemoryScope* scope = t_pInnermost;
+    return scope && scope->m_cbBuffer ? scope->m_cbBuffer : ScannerBufferSize();
 }
 
 ScannerMemoryScope::~ScannerMemoryScope()
@@ -106,7 +121,7 @@ ScannerMemoryScope::~ScannerMemoryScope()
         BlockHeader* header = reinterpret_cast<BlockHeader*>(pLink - offsetof(BlockHeader, link));
         ScannerFree(reinterpret_cast<char*>(header) + kHeaderSize);
     }
-    t_pScopeHead = m_pOuterHead;
+    t_pInnermost = m_pOuter;
 }
 
 int ThrowScannerError(const char* pszMessage)

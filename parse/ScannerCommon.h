@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstddef>
 
-// The size a scanner gives its input buffer when it creates it, at its
-// first yylex call. 4096 at load; it only ever grows.
+// The process-wide scanner buffer size: 4096 at load, it only ever grows,
+// to 2n + 10 for the longest text n that any scanner has been given.
 extern std::atomic<int> g_cbScannerBuffer;
 
 inline int ScannerBufferSize()
@@ -19,12 +19,18 @@ inline int ScannerBufferSize()
 }
 
 // Raises the buffer size to 2 * cchText + 10 when that is larger, as an
-// atomic maximum, so a raise on another thread is never undone. A driver
-// calls it just before it constructs a scanner over a text of cchText
-// bytes: the whole text then fits one buffer, which is never enlarged
-// while it is scanned. A text too long for flex's int sizes throws
-// std::length_error.
+// atomic maximum, so a raise on another thread is never undone. A text too
+// long for flex's int sizes throws std::length_error.
 void RaiseScannerBufferSize(size_t cchText);
+
+// The size of the buffer a scanner creates at its first yylex call (flex's
+// YY_BUF_SIZE): 2n + 10 for the text of the innermost ScannerMemoryScope
+// on this thread that was given one, else the process-wide size. The
+// whole text fits one buffer, which is never enlarged while it is scanned;
+// a scanner does not take the size of the longest text ever seen, which
+// would make every small unquote after one huge parse allocate a huge
+// buffer.
+int ScannerBufferSizeInForce();
 
 // flex's yyalloc, yyrealloc and yyfree of every scanner call these (see
 // ScannerPrologue.h). They allocate with the nothrow operator new, so the
@@ -36,15 +42,21 @@ void* ScannerAlloc(size_t cb) noexcept;
 void* ScannerRealloc(void* pBlock, size_t cb) noexcept;
 void ScannerFree(void* pBlock) noexcept;
 
+// The run of one scanner. Given the length of the text the scanner is
+// about to read, it raises the process-wide size (RaiseScannerBufferSize)
+// and sizes the scanner's buffer for that text.
+//
 // On some fatal paths flex drops a block it had allocated (the buffer
 // record when its character array cannot be had, the old stack when its
 // reallocation fails). A scope reclaims every block allocated on its
-// thread while it is the innermost one and not freed by its end. Declare
-// it just BEFORE the scanner, so the scanner is destroyed first; scopes
-// nest (an unquote run inside a parse action has its own).
+// thread while it is the innermost one and not freed by its end.
+//
+// Declare it just BEFORE the scanner, so the scanner is destroyed first;
+// scopes nest (an unquote run inside a parse action has its own).
 class ScannerMemoryScope {
 public:
     ScannerMemoryScope() noexcept;
+    explicit ScannerMemoryScope(size_t cchText);
     ~ScannerMemoryScope();
     ScannerMemoryScope(const ScannerMemoryScope&) = delete;
     ScannerMemoryScope& operator=(const ScannerMemoryScope&) = delete;
@@ -55,8 +67,12 @@ public:
     };
 
 private:
+    friend int ScannerBufferSizeInForce();
+    friend void* ScannerAllocInScope(size_t cbCapacity) noexcept;
+
     Link m_head;
-    Link* m_pOuterHead;
+    ScannerMemoryScope* m_pOuter;
+    int m_cbBuffer = 0;  // 0: the process-wide size
 };
 
 // flex's LexerError has written the message to standard error; instead of

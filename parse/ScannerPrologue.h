@@ -8,12 +8,12 @@
 
 #include "ScannerCommon.h"
 
-// The buffer a scanner creates takes the size in force at that moment.
-#define YY_BUF_SIZE ScannerBufferSize()
+// The buffer a scanner creates is sized for its own text.
+#define YY_BUF_SIZE ScannerBufferSizeInForce()
 // Read the whole text in one go. flex moves the token being matched to the
 // front of its buffer at every refill, so refills of a few kilobytes would
 // make one long token (a 100 MB comment) cost quadratic time.
-#define YY_READ_BUF_SIZE ScannerBufferSize()
+#define YY_READ_BUF_SIZE ScannerBufferSizeInForce()
 // LexerError is "cerr << msg << endl; exit(YY_EXIT_FAILURE);". Evaluating
 // the status throws, so the host's process is never ended; msg is
 // LexerError's parameter. If a flex version renames it, this stops

@@ -1,0 +1,74 @@
+// ParseDriver.cpp: CRecipList::Parse and ParseRecipients, which run the
+// recipient scanner under the recipient grammar, and the grammar's token
+// function. Writes to standard output only through the scanner's echo and
+// the grammar's error lines.
+#include "ParseDriver.h"
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "ParseContext.h"
+#include "RecipList.h"
+#include "RecipientLexer.h"
+#include "ScannerCommon.h"
+
+int yylex(char** value, ParseContext* context)
+{
+    const int token = context->lexer->yylex();
+    *value = context->tokenTexts.Copy(context->lexer->YYText());
+    return token;
+}
+
+HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
+{
+    const std::string line(text);
+    std::istringstream input(line);
+    ScannerMemoryScope scannerRun(line.size());
+    RecipientFlexLexer lexer(&input);
+
+    ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
+    return yyparse(&context) == 0 ? S_OK : E_FAIL;
+}
+
+namespace {
+
+// Destroys the entries from first to last and removes them.
+void DestroyRange(std::list<CRecip*>& recips, std::list<CRecip*>::iterator first,
+                  std::list<CRecip*>::iterator last)
+{
+    for (auto it = first; it != last; ++it) delete *it;
+    recips.erase(first, last);
+}
+
+}  // namespace
+
+HRESULT CRecipList::Parse(const char* pszText)
+{
+    const size_t oldCount = m_recips.size();
+    const size_t cb = std::strlen(pszText) + 1;
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[cb]);
+    if (!copy) return E_OUTOFMEMORY;
+    std::memcpy(copy.get(), pszText, cb);
+
+    HRESULT hr;
+    try {
+        hr = ParseRecipients(copy.get(), &m_recips);
+    } catch (...) {
+        // What this call appended goes; the list is as it was.
+        DestroyRange(m_recips, std::next(m_recips.begin(), oldCount), m_recips.end());
+        throw;
+    }
+    copy.reset();
+
+    const auto firstNew = std::next(m_recips.begin(), oldCount);
+    if (hr < 0) {
+        DestroyRange(m_recips, firstNew, m_recips.end());
+        return hr;
+    }
+    DestroyRange(m_recips, m_recips.begin(), firstNew);
+    return S_OK;
+}

@@ -1,0 +1,16 @@
+// ParseDriver.h: parsing a recipient line into recipients.
+#ifndef RECIPLINE_PARSE_PARSEDRIVER_H
+#define RECIPLINE_PARSE_PARSEDRIVER_H
+
+#include <list>
+
+#include "Recip.h"
+
+// Appends the recipients of text (zero-terminated) to list, in input
+// order; the list owns them. S_OK for any input; E_FAIL only if the parser
+// gave up. Runs out of memory with std::bad_alloc; recipients appended by
+// then stay in the list, for the caller to remove. Syntax errors and bytes
+// the scanner cannot place are written to standard output.
+HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list);
+
+#endif

@@ -1,0 +1,37 @@
+// TokenTexts.cpp: chunked storage for token texts.
+#include "TokenTexts.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+constexpr size_t kChunkSize = 4096;
+}
+
+char* TokenTexts::Copy(const char* text)
+{
+    const size_t cb = std::strlen(text) + 1;
+    if (m_chunks.empty() || m_chunks.back().cbSize - m_cbUsed < cb) {
+        const size_t cbChunk = cb > kChunkSize ? cb : kChunkSize;
+        m_chunks.reserve(m_chunks.size() + 1);
+        m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[cbChunk]), cbChunk});
+        m_cbUsed = 0;
+    }
+    char* copy = m_chunks.back().pData.get() + m_cbUsed;
+    std::memcpy(copy, text, cb);
+    m_cbUsed += cb;
+    return copy;
+}
+
+void TokenTexts::Release()
+{
+    if (m_chunks.size() > 1) {
+        size_t largest = 0;
+        for (size_t i = 1; i < m_chunks.size(); ++i)
+            if (m_chunks[i].cbSize > m_chunks[largest].cbSize) largest = i;
+        Chunk kept = std::move(m_chunks[largest]);
+        m_chunks.clear();
+        m_chunks.push_back(std::move(kept));
+    }
+    m_cbUsed = 0;
+}

@@ -1,0 +1,29 @@
+// TokenTexts.h: only for the recipient grammar and its driver. Owns the
+// copies of the token texts handed to the parser: they live in chunks that
+// are reused after each completed recipient, so a token costs an
+// allocation only when a chunk fills up.
+#ifndef RECIPLINE_PARSE_TOKENTEXTS_H
+#define RECIPLINE_PARSE_TOKENTEXTS_H
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class TokenTexts {
+public:
+    // A zero-terminated copy of text up to its first zero byte; it stays
+    // valid until the next Release. Throws std::bad_alloc.
+    char* Copy(const char* text);
+    // Ends the life of every copy. Keeps the largest chunk for reuse.
+    void Release();
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> pData;
+        size_t cbSize;
+    };
+    std::vector<Chunk> m_chunks;
+    size_t m_cbUsed = 0;  // in the last chunk
+};
+
+#endif

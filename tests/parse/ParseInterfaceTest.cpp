@@ -1,0 +1,104 @@
+// IRecipParser::Parse as a host calls it: argument tests, the list handed
+// out, and allocation failure at every point, flex's and bison's included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "FailingAlloc.h"
+#include "RecipHelpers.h"
+#include "recipline.h"
+
+namespace {
+
+struct Parser {
+    IRecipParser* p = nullptr;
+    Parser() { EXPECT_EQ(CreateIRecipParser(&p), S_OK); }
+    ~Parser() { p->Release(); }
+};
+
+IRecipList* const kUntouched = reinterpret_cast<IRecipList*>(0x1234);
+
+TEST(ParseInterface, NullArgumentsAreRefusedAndNothingIsWritten)
+{
+    Parser parser;
+    IRecipList* list = kUntouched;
+    EXPECT_EQ(parser.p->Parse(nullptr, &list), E_INVALIDARG);
+    EXPECT_EQ(list, kUntouched);
+    EXPECT_EQ(parser.p->Parse("a@b", nullptr), E_INVALIDARG);
+}
+
+TEST(ParseInterface, EmptyTextGivesANewEmptyList)
+{
+    Parser parser;
+    IRecipList* list = nullptr;
+    ASSERT_EQ(parser.p->Parse("", &list), S_OK);
+    ASSERT_NE(list, nullptr);
+    int32_t n = -1;
+    EXPECT_EQ(list->GetCount(&n), S_OK);
+    EXPECT_EQ(n, 0);
+    list->Release();
+}
+
+TEST(ParseInterface, TypicalLineGivesTwoRecipientsInOrder)
+{
+    Parser parser;
+    IRecipList* list = nullptr;
+    ASSERT_EQ(parser.p->Parse("John Smith <jsmith@host>, bob@host", &list), S_OK);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ReadList(list),
+              (std::vector<Recipient>{{"John Smith", "SMTP", "jsmith@host"}, {std::nullopt, "SMTP", "bob@host"}}));
+    list->Release();
+}
+
+TEST(ParseInterface, TheListHandedOutIsAnOrdinaryList)
+{
+    Parser parser;
+    IRecipList* list = nullptr;
+    ASSERT_EQ(parser.p->Parse("a@b, c@d", &list), S_OK);
+    EXPECT_EQ(list->RemoveAt(0, nullptr), S_OK);
+    EXPECT_EQ(ReadList(list), (std::vector<Recipient>{{std::nullopt, "SMTP", "c@d"}}));
+    // and the parser can go first
+    list->Release();
+}
+
+// Each allocation fails in turn. The host is promised one of two outcomes:
+// E_OUTOFMEMORY with nothing handed out, or (only when the new list object
+// itself could not be had) S_OK with a null list. Never a list that lost
+// recipients.
+TEST(ParseInterface, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
+{
+    Parser parser;
+    const char* line = "\"Smith, John\" <js@host>, bob@host (Bob), x y, (a (b) c) [1.2] d@e, SMTP:(open";
+    IRecipList* list = nullptr;
+    HRESULT hr = S_OK;
+    size_t nullLists = 0;
+    std::vector<Recipient> complete;
+    testing::internal::CaptureStdout();
+    const size_t points = failalloc::Sweep(
+        [&] {
+            list = kUntouched;
+            hr = parser.p->Parse(line, &list);
+        },
+        [&](size_t n, bool fired) {
+            if (!fired) {
+                ASSERT_EQ(hr, S_OK);
+                complete = ReadList(list);
+                list->Release();
+                return;
+            }
+            if (hr == S_OK) {
+                EXPECT_EQ(list, nullptr) << n;
+                ++nullLists;
+                return;
+            }
+            EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+            EXPECT_EQ(list, kUntouched) << n;
+        });
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(points, 30u);
+    EXPECT_EQ(nullLists, 1u);
+    EXPECT_EQ(complete.size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Unquoting: UnquoteString over its table, and IRecipParser::Unquote with
+// its argument tests, the caller-buffer protocol and allocation failure.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "FailingAlloc.h"
+#include "Unquote.h"
+#include "recipline.h"
+
+namespace {
+
+struct UnquoteCase {
+    const char* pszName;
+    std::string text;
+    const char* pszComma;  // null: commas stay commas
+    bool bStrip;
+    std::string want;
+};
+void PrintTo(const UnquoteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+const UnquoteCase kUnquote[] = {
+    {"QuotedNameKeepsComma", "\"Last, First\" <addr>", nullptr, false, "Last, First <addr>"},
+    {"CommaReplaced", "x,y", "; ", false, "x; y"},
+    {"CommaInQuotesKept", "\"a,b\",c", ";", false, "a,b;c"},
+    {"CommaAfterNestedParens", "(a(b)c)d,e", ";", false, "(a(b)c)d;e"},
+    {"CommaInParensKept", "a (b,c) d", ";", false, "a (b,c) d"},
+    {"EmptyReplacementDropsCommas", "a,b,c", "", false, "abc"},
+    {"PrefixKept", "SMTP:addr", nullptr, false, "SMTP:addr"},
+    {"PrefixStripped", "SMTP:addr", nullptr, true, "addr"},
+    {"RunOfPrefixesStripped", "abc:def:ghi", nullptr, true, "ghi"},
+    {"PrefixAfterBlankStripped", "a b:c", nullptr, true, "a c"},
+    {"ColonAfterUnderscoreKept", "_a:b", nullptr, true, "_b"},
+    {"PrefixInQuotesKept", "\"SMTP:x\"", nullptr, true, "SMTP:x"},
+    {"EscapedQuote", "\"a\\\"b\"", nullptr, false, "a\"b"},
+    {"EscapedBackslash", "\"a\\\\b\"", nullptr, false, "a\\b"},
+    {"BackslashOutsideGroupsKept", "a\\b", nullptr, false, "a\\b"},
+    {"EscapeInParens", "(comment \"x\" \\) y)", nullptr, false, "(comment \"x\" ) y)"},
+    {"EscapeInBrackets", "[x\\]y],z", nullptr, false, "[x]y],z"},
+    {"QuotesInsideWord", "te\"s\"t", nullptr, false, "test"},
+    {"OpenQuoteClosedAtEnd", "\"unterminated", nullptr, false, "unterminated"},
+    {"LoneQuote", "\"", nullptr, false, ""},
+    {"EmptyQuotes", "\"\"", nullptr, false, ""},
+    {"SingleQuotesKept", "'single'", nullptr, false, "'single'"},
+    {"CarriageReturnInQuotesCopied", "\"a\rb\"", nullptr, false, "a\rb"},
+    {"BracketInBracketsCopied", "[a[b]c", nullptr, false, "[a[b]c"},
+    {"OpenParenClosedAtEnd", "(a,b", ";", false, "(a,b"},
+    {"EscapeAtEnd", "\"a\\", nullptr, false, "a"},
+    {"HighBytes", "\"J\xf6rg\" \xff", nullptr, false, "J\xf6rg \xff"},
+};
+
+class UnquoteTable : public testing::TestWithParam<UnquoteCase> {};
+
+TEST_P(UnquoteTable, GivesThePlainValue)
+{
+    const UnquoteCase& c = GetParam();
+    std::string text = c.text;
+    EXPECT_EQ(UnquoteString(text, c.pszComma, c.bStrip), c.want);
+    EXPECT_EQ(text, c.want);
+}
+
+// The same rows through the interface, with a buffer that fits exactly.
+TEST_P(UnquoteTable, ThroughTheInterface)
+{
+    const UnquoteCase& c = GetParam();
+    IRecipParser* parser = nullptr;
+    ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    int32_t cch = -7;
+    const HRESULT hr = parser->Unquote(c.pszComma, c.bStrip, c.text.c_str(), buf, sizeof buf, &cch);
+    EXPECT_EQ(hr, S_OK);
+    if (c.want.empty()) {
+        EXPECT_EQ(cch, -7);  // an empty result touches nothing
+        EXPECT_EQ(buf[0], '#');
+    } else {
+        EXPECT_EQ(cch, static_cast<int32_t>(c.want.size() + 1));
+        EXPECT_EQ(std::string(buf), c.want);
+    }
+    parser->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Unquote, UnquoteTable, testing::ValuesIn(kUnquote),
+                         [](const auto& i) { return std::string(i.param.pszName); });
+
+TEST(Unquote, ReadsUpToTheFirstZeroByte)
+{
+    std::string text("\"a\"\0b", 5);
+    EXPECT_EQ(UnquoteString(text, nullptr, false), "a");
+}
+
+TEST(Unquote, DeepNestingDoesNotRecurse)
+{
+    std::string text = std::string(100000, '(') + ",";
+    EXPECT_EQ(UnquoteString(text, ";", false), std::string(100000, '(') + ",");
+}
+
+struct Parser {
+    IRecipParser* p = nullptr;
+    Parser() { EXPECT_EQ(CreateIRecipParser(&p), S_OK); }
+    ~Parser() { p->Release(); }
+};
+
+TEST(UnquoteInterface, ArgumentTestsComeFirstAndChangeNothing)
+{
+    Parser parser;
+    char buf[8] = "keep";
+    int32_t cch = -7;
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, nullptr, buf, sizeof buf, &cch), E_INVALIDARG);
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, "a", buf, sizeof buf, nullptr), E_INVALIDARG);
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, "a", nullptr, 4, &cch), E_INVALIDARG);
+    EXPECT_EQ(cch, -7);
+    EXPECT_STREQ(buf, "keep");
+}
+
+TEST(UnquoteInterface, BufferProtocol)
+{
+    Parser parser;
+    const char* text = "\"a@b\"";  // unquotes to the 3 bytes a@b
+    int32_t cch = 0;
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, nullptr, 0, &cch), TYPE_E_BUFFERTOOSMALL);
+    EXPECT_EQ(cch, 4);
+    char small[3] = {'x', 'x', 'x'};
+    cch = 0;
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, small, 3, &cch), TYPE_E_BUFFERTOOSMALL);
+    EXPECT_EQ(cch, 4);
+    EXPECT_EQ(small[0], 'x');
+    char exact[4];
+    cch = 0;
+    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, exact, 4, &cch), S_OK);
+    EXPECT_EQ(cch, 4);
+    EXPECT_STREQ(exact, "a@b");
+}
+
+TEST(UnquoteInterface, EmptyResultLeavesBufferAndCount)
+{
+    Parser parser;
+    char buf[4] = "abc";
+    int32_t cch = -7;
+    for (const char* text : {"", "\"\"", "SMTP:"}) {
+        EXPECT_EQ(parser.p->Unquote(nullptr, 1, text, buf, sizeof buf, &cch), S_OK) << text;
+        EXPECT_EQ(cch, -7);
+        EXPECT_STREQ(buf, "abc");
+    }
+}
+
+TEST(UnquoteInterface, OnlyTheLowByteOfTheFlagCounts)
+{
+    Parser parser;
+    char buf[16];
+    int32_t cch = 0;
+    ASSERT_EQ(parser.p->Unquote(nullptr, 0x100, "SMTP:x", buf, sizeof buf, &cch), S_OK);
+    EXPECT_STREQ(buf, "SMTP:x");
+    ASSERT_EQ(parser.p->Unquote(nullptr, 0x101, "SMTP:x", buf, sizeof buf, &cch), S_OK);
+    EXPECT_STREQ(buf, "x");
+}
+
+// Every allocation fails in turn, the scanner's own included: the result
+// is E_OUTOFMEMORY and the buffer and count are untouched, or the run
+// succeeds with the whole text; never a shortened one.
+TEST(UnquoteInterface, EveryAllocationFailureIsReported)
+{
+    Parser parser;
+    const std::string text = "\"Smith, John\" (a (b) c\\)) [x\\]y], SMTP:" + std::string(2000, 'z');
+    const std::string want = "Smith, John (a (b) c)) [x]y];  " + std::string(2000, 'z');
+    std::string buf(4096, '#');
+    int32_t cch = -7;
+    HRESULT hr = S_OK;
+    const size_t points = failalloc::Sweep(
+        [&] {
+            cch = -7;
+            buf.assign(4096, '#');
+            hr = parser.p->Unquote("; ", 1, text.c_str(), &buf[0], static_cast<int32_t>(buf.size()), &cch);
+        },
+        [&](size_t n, bool fired) {
+            if (fired) {
+                EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+                EXPECT_EQ(cch, -7) << n;
+                EXPECT_EQ(buf[0], '#') << n;
+            } else {
+                EXPECT_EQ(hr, S_OK);
+                EXPECT_EQ(std::string(buf.c_str()), want);
+            }
+        });
+    EXPECT_GT(points, 5u);
+}
+
+}  // namespace
