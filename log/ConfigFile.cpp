@@ -103,9 +103,12 @@ int ReadConfigString(const char* section, const char* key, char* dst, const char
 
     char szValue[64 * 3 + 1];
     if (!plat::WideToUtf8(wValue, szValue, sizeof szValue)) return 0;
-    std::strncpy(dst, szValue, 63);
-    dst[63] = 0;
-    return static_cast<int>(std::strlen(dst));
+    // Cut to 63 bytes, even inside a character: the buffer is the limit.
+    size_t cb = std::strlen(szValue);
+    if (cb > 63) cb = 63;
+    std::memcpy(dst, szValue, cb);
+    dst[cb] = 0;
+    return static_cast<int>(cb);
 }
 
 void WriteConfigString(const char* section, const char* key, const char* value, const char* file)
