@@ -118,7 +118,8 @@ void WriteConfigString(const char* section, const char* key, const char* value, 
     if (!plat::Utf8ToWide(section, wSection, kNameUnits) || !plat::Utf8ToWide(key, wKey, kNameUnits) ||
         !plat::Utf8ToWide(file, wFile, sizeof wFile / sizeof wFile[0]))
         return;
-    plat::Utf8ToWide(value, wValue, kNameUnits);
+    // A value that cannot be converted is not written as an empty one.
+    if (!plat::Utf8ToWide(value, wValue, kNameUnits) && *value) return;
 
     // A file we create starts with the UTF-16LE mark, so that the profile
     // functions keep it UTF-16LE from then on.
