@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test suite: the native build, the native build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows DLL with
-# its tests under Wine. Ends with one summary line; the exit status is
-# non-zero when any suite failed. Suites can be chosen by name:
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
+# ThreadSanitizer, valgrind's memcheck over the host-level test and the
+# command, the Windows DLL with its tests under Wine, and each fuzz target
+# under libFuzzer for a bounded time. Ends with one summary line; the exit
+# status is non-zero when any suite failed. Suites can be chosen by name:
 #   scripts/test.sh native win32
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -35,9 +37,48 @@ suite_win32() {
     build_and_test win32
 }
 
+# The threads test under ThreadSanitizer; the other suites have no threads
+# of their own. Any race report fails the test.
+suite_tsan() {
+    cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
+    cmake --build --preset tsan -j "$jobs" --target threads_test >build/tsan-build.log 2>&1 ||
+        { grep -E 'error|Error' build/tsan-build.log | head -40; return 1; }
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" RECIPLINE_THREAD_SECONDS=2 \
+        ctest --preset tsan -R '^Threads\.' --timeout 600
+}
+
+# memcheck over the host-level test (the module loaded by path) and over
+# the command's cases, on the native build. Any error or definite leak
+# fails the run.
+suite_valgrind() {
+    command -v valgrind >/dev/null || { echo "valgrind missing"; return 1; }
+    if [ ! -x build/native/tests/host/host_test ] || [ ! -x build/native/recipline ]; then
+        cmake --preset native >build/native-configure.log 2>&1 &&
+            cmake --build --preset native -j "$jobs" >build/native-build.log 2>&1 || { tail -30 build/native-build.log; return 1; }
+    fi
+    local vg=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
+              --show-leak-kinds=definite,indirect)
+    local ok=0
+    (cd build/native && "${vg[@]}" tests/host/host_test --gtest_brief=1) || ok=1
+    for cases in tests/cli/*.cases; do
+        bash tests/cli/run_cases.sh "$cases" "${vg[@]}" build/native/recipline || ok=1
+    done
+    return $ok
+}
+
+# Each fuzz target under libFuzzer for RECIPLINE_FUZZ_SECONDS (60) seconds,
+# one at a time; the corpus is replayed by the ordinary suites too.
+suite_fuzz() {
+    local ok=0
+    for target in parse unquote quote roundtrip; do
+        bash fuzz/run.sh "$target" "${RECIPLINE_FUZZ_SECONDS:-60}" || ok=1
+    done
+    return $ok
+}
+
 mkdir -p build
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(native asan win32)
+[ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz)
 for suite in "${suites[@]}"; do
     echo "=== suite $suite ==="
     start=$(date +%s)
