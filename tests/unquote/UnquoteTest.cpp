@@ -5,8 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include <sstream>
+#include <stdexcept>
+
 #include "FailingAlloc.h"
+#include "ScannerCommon.h"
 #include "Unquote.h"
+#include "UnquoteFlexLexer.h"
 #include "recipline.h"
 
 namespace {
@@ -94,6 +99,27 @@ TEST(Unquote, DeepNestingDoesNotRecurse)
 {
     std::string text = std::string(100000, '(') + ",";
     EXPECT_EQ(UnquoteString(text, ";", false), std::string(100000, '(') + ",");
+}
+
+// flex's fatal conditions end in LexerError, which must throw rather than
+// end the process: calling the generated base's yylex of a yyclass scanner
+// is one such condition.
+TEST(UnquoteScanner, FatalConditionThrowsInsteadOfExiting)
+{
+    std::istringstream input("x");
+    std::ostringstream output;
+    ScannerMemoryScope scannerRun(1);
+    UnquoteFlexLexer lexer(&input, &output);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(lexer.UnquoteBaseFlexLexer::yylex(), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "yyFlexLexer::yylex invoked but %option yyclass used\n");
+}
+
+TEST(UnquoteScanner, OutOfMemoryMessagesThrowBadAlloc)
+{
+    EXPECT_THROW(ThrowScannerError("out of dynamic memory in yy_create_buffer()"), std::bad_alloc);
+    EXPECT_THROW(ThrowScannerError("out of memory expanding start-condition stack"), std::bad_alloc);
+    EXPECT_THROW(ThrowScannerError("start-condition stack underflow"), std::runtime_error);
 }
 
 struct Parser {
