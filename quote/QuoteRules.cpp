@@ -99,13 +99,28 @@ void EncloseFrom(std::string& s, size_t p)
 }
 
 // Display names and untyped addresses: the whole core in quotes when it
-// holds a quote or a byte of the set.
+// holds a quote or a byte of the set. Inside those quotes a backslash is
+// escaped as well as a quote: unquoting takes a lone backslash for an
+// escape, so "a\b" would come back as "ab" and a name ending in a
+// backslash would escape its own closing quote.
 void QuoteCore(std::string& s, uint16_t nSet)
 {
     const size_t p = FirstNonBlank(s);
     if (p == npos) return;
     const size_t last = LastNonBlank(s);
-    if (HasQuote(s, p) || FindInSet(s, nSet, p, last + 1) != npos) WrapRange(s, p, last, true);
+    if (!HasQuote(s, p) && FindInSet(s, nSet, p, last + 1) == npos) return;
+    std::string out;
+    out.reserve(s.size() + 2 + static_cast<size_t>(std::count_if(s.begin() + p, s.begin() + last + 1,
+                                                                 [](char c) { return c == '"' || c == '\\'; })));
+    out.append(s, 0, p);
+    out += '"';
+    for (size_t i = p; i <= last; ++i) {
+        if (s[i] == '"' || s[i] == '\\') out += '\\';
+        out += s[i];
+    }
+    out += '"';
+    out.append(s, last + 1, npos);
+    s.swap(out);
 }
 
 // An address that already holds quotes: every quote is escaped and given

@@ -210,16 +210,6 @@ const Accepted kAccepted[] = {
          a.name = b.name;
          return true;
      }},
-    // Display-name quoting escapes quotes only: a backslash in a name
-    // ("x\y") is written inside quotes as it stands, and unquoting then
-    // takes it for an escape and drops it.
-    {"backslash in a name is taken for an escape",
-     [](Recipient& a, const Recipient& b) {
-         if (!a.name || !b.name || a.name->find('\\') == std::string::npos) return false;
-         if (Without(*a.name, "\\") != *b.name && Trim(Without(*a.name, "\\")) != Trim(*b.name)) return false;
-         a.name = b.name;
-         return true;
-     }},
     // A comment cut short at a backslash leaves a name ending in ")"; a
     // parenthesis needs no quotes in a display name, and the parser drops
     // a lone ")" and the blanks beside it.

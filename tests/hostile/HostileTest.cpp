@@ -258,7 +258,7 @@ const AttackRow kAttackRows[] = {
     {"quote_between", "alice@example.org\"<bob@example.org>", {{"(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(bob@example.org)\" <alice@example.org>"},
     {"backslash_between", "alice@example.org\\<bob@example.org>", {{"\\<(bob@example.org)", "SMTP", "alice@example.org"}},
-     "\"\\<(bob@example.org)\" <alice@example.org>"},
+     "\"\\\\<(bob@example.org)\" <alice@example.org>"},
     // Two at-signs make a Notes address, not an Internet one: a host that
     // delivers by SMTP does not take either domain from it.
     {"two_at_signs", "a@malicious.org@important.com", {{kNone, "LNOTES", "a@malicious.org@important.com"}},

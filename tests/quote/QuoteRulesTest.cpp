@@ -45,13 +45,17 @@ const QuoteCase kRules[] = {
     {"NameBlank", kDisplay, " \t\r\n", " \t\r\n"},
     {"NameEmpty", kDisplay, "", ""},
     {"NameHighBytes", kDisplay, "J\xc3\xbcrgen M\xfcller", "J\xc3\xbcrgen M\xfcller"},
-    {"NameBackslash", kDisplay, "a\\b", "\"a\\b\""},
+    // A backslash is escaped inside the quotes, so unquoting gives it back.
+    {"NameBackslash", kDisplay, "a\\b", "\"a\\\\b\""},
+    {"NameTrailingBackslash", kDisplay, "a\\", "\"a\\\\\""},
+    {"NameQuoteAndBackslash", kDisplay, "\\\"", "\"\\\\\\\"\""},
 
     // generic rule (no type or a type without a rule of its own)
     {"GenericBlanksOutside", 0, "  a b  ", "  \"a b\"  "},
     {"GenericPlain", 0, "a-b_c@d", "a-b_c@d"},
     {"GenericParens", 12, "a(b)", "\"a(b)\""},
     {"GenericQuote", 7, "a\"b", "\"a\\\"b\""},
+    {"GenericBackslash", 0, "a\\b", "\"a\\\\b\""},
     {"GenericBlank", 0, "   ", "   "},
 
     // SMTP
