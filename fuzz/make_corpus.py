@@ -110,8 +110,10 @@ def main():
         write("quote", "attack-%02d" % i, b"\x00" + latin1(line))
         write("unquote", "attack-%02d" % i, b"\x00;\x00" + latin1(line))
     for i, line in enumerate(HOSTILE):
-        for target in ("parse", "roundtrip"):
-            write(target, "hostile-%02d" % i, latin1(line))
+        write("parse", "hostile-%02d" % i, latin1(line))
+        # The round trip quotes every formatted text 24 times over: shorter
+        # runs keep its replay quick in the sanitizer and Wine builds.
+        write("roundtrip", "hostile-%02d" % i, latin1(line[:500]))
         write("quote", "hostile-%02d" % i, b"\x00" + latin1(line))
         write("unquote", "hostile-%02d" % i, b"\x00;\x00" + latin1(line))
     for b in range(1, 256):
