@@ -94,10 +94,11 @@ IRecipParser* Hostile::s_parser = nullptr;
 
 struct RunRow {
     const char* name;
-    // Rows whose texts the quote and unquote scanners take quadratic time
-    // over (a long run that each byte's match rescans): run at 10 000
-    // bytes unless RECIPLINE_HOSTILE_FULL is set, so that the suites stay
-    // fast until that is mended.
+    // Rows whose texts the quote scanner takes quadratic time over (a long
+    // run that each byte's match rescans to its end; see
+    // bench/hostile_bench): run at 10 000 bytes unless
+    // RECIPLINE_HOSTILE_FULL is set, so that the suites stay fast until
+    // that is mended.
     bool bQuadratic;
     std::function<std::string(size_t n)> make;
     std::function<std::vector<Recipient>(size_t n)> want;  // what the rules give
