@@ -12,8 +12,10 @@ std::string& QuoteString(std::string& strText, const char* const* ppszSeparators
     std::istringstream input(std::string(strText.c_str(), std::strlen(strText.c_str())));
     std::ostringstream output;
     {
-        RaiseScannerBufferSize(input.str().size());
-        ScannerMemoryScope scannerMemory;
+        // Sized for this text: push-back needs room, and a buffer sized
+        // for the longest text ever seen would make every small quote after
+        // one huge parse allocate a huge buffer.
+        ScannerMemoryScope scannerMemory(input.str().size());
         QuoteFlexLexer lexer(&input, &output, ppszSeparators, bIgnoreSeparators);
         lexer.yylex();
     }
