@@ -3,6 +3,7 @@
 #define RECIPLINE_TESTS_RECIPHELPERS_H
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
