@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecipHelpers.h"
+#include "ScannerOracle.h"
 #include "recipline.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST_P(GoodLines, GiveTheirRecipients)
     EXPECT_EQ(p.hr, S_OK);
     EXPECT_EQ(p.recips, GetParam().want);
     EXPECT_EQ(p.out, GetParam().out);
+    EXPECT_TRUE(SameAsReference(GetParam().line));
 }
 
 TEST_P(BrokenLines, KeepTheTextAndTheNeighbours)
@@ -133,6 +135,7 @@ TEST_P(BrokenLines, KeepTheTextAndTheNeighbours)
     EXPECT_EQ(p.hr, S_OK);
     EXPECT_EQ(p.recips, GetParam().want);
     EXPECT_EQ(p.out, GetParam().out);
+    EXPECT_TRUE(SameAsReference(GetParam().line));
 }
 
 auto RowName = [](const auto& i) { return std::string(i.param.pszName); };

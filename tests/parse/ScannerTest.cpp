@@ -11,34 +11,10 @@
 
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
+#include "ScannerOracle.h"
 #include "grammar.hpp"
 
 namespace {
-
-const char* TokenName(int token)
-{
-    switch (token) {
-    case ANGLE_TEXT: return "ANGLE_TEXT";
-    case SMTP_ADDR: return "SMTP_ADDR";
-    case EX_ADDR: return "EX_ADDR";
-    case X400_ADDR: return "X400_ADDR";
-    case CCMAIL_ADDR: return "CCMAIL_ADDR";
-    case MS_ADDR: return "MS_ADDR";
-    case LNOTES_ADDR: return "LNOTES_ADDR";
-    case NGW_ADDR: return "NGW_ADDR";
-    case COMMA: return "COMMA";
-    case END: return "END";
-    case WHITESPACE: return "WHITESPACE";
-    case SPECIAL: return "SPECIAL";
-    case ATOM: return "ATOM";
-    case QUOTED_STRING: return "QUOTED_STRING";
-    case QUOTED_PAIR: return "QUOTED_PAIR";
-    case TYPE_PREFIX: return "TYPE_PREFIX";
-    case DOMAIN_LITERAL: return "DOMAIN_LITERAL";
-    case COMMENT_TEXT: return "COMMENT_TEXT";
-    default: return "?";
-    }
-}
 
 // "NAME text" per token; END is always last and checked separately.
 using Tokens = std::vector<std::string>;
@@ -139,6 +115,7 @@ TEST_P(ScannerTokens, YieldsTheTableTokensThenEndForever)
     want.push_back("END ");
     EXPECT_EQ(scan.tokens, want);
     EXPECT_EQ(scan.echoed, c.echoed);
+    EXPECT_TRUE(SameAsReference(c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTokens, testing::ValuesIn(kScans),
@@ -155,6 +132,7 @@ TEST(Scanner, EveryByteInEveryStartCondition)
             const Scan scan = ScanLine(line);
             ASSERT_FALSE(scan.tokens.empty());
             EXPECT_EQ(scan.tokens.back(), "END ") << "byte " << b;
+            EXPECT_TRUE(SameAsReference(line));
         }
     }
 }

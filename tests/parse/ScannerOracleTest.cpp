@@ -1,0 +1,156 @@
+// The recipient scanner against its reference, the unoptimised rule list
+// (reference/ReferenceRecipient.l): the fuzz corpus, generated texts over
+// the bytes and words that the rules turn on, and mutated address forms.
+// Every text must give the same tokens, texts and echoed bytes from both.
+// The generator's seed is fixed, so a failure repeats; the row printed
+// with it is the text to add to a table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScannerOracle.h"
+
+namespace {
+
+// splitmix64: the same numbers on every platform and library.
+class Random {
+public:
+    explicit Random(uint64_t seed) : m_state(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
+
+private:
+    uint64_t m_state;
+};
+
+// The bytes and words the rules turn on; repeated entries are drawn more
+// often. No zero byte: a host's text ends at the first one.
+const char* const kPieces[] = {
+    "a", "a", "a", "b", "c", "x", "y", "o", "u", "s", "C", "N", "O", "U", "X", "Z", "1", "4", "9", "-", "_",
+    " ", " ", " ", "\t", "\r", "\n", "\r\n ", "\r\n",
+    ".", ".", "@", "@", "/", "/", "|", "<", ">", "\"", "\"", "\\", "(", ")", "[", "]", ",", ";", ";", ":", ":",
+    "=", "=", "#", "!", "'", "~",
+    "CN=", "cn=", "O=", "o=", "OU=", "ou=", "/o=", "/O=", "/ou=", "/cn=", "/CN=", "C=", " <", "X400:", "dda:",
+    ":[", "].", "\x80", "\xff", "\x01", "\\\x80", "\"\"",
+};
+
+std::string Piece(Random& random)
+{
+    return kPieces[random.Below(std::size(kPieces))];
+}
+
+std::string RandomText(Random& random)
+{
+    std::string text;
+    const size_t count = random.Below(160);
+    for (size_t i = 0; i < count; ++i) text += Piece(random);
+    return text;
+}
+
+// Address forms of every rule, to be cut, joined and mutated.
+const char* const kForms[] = {
+    "John Smith <jsmith@host>", "\"Smith, John\" <js@host>", "SMTP:jsmith@host", "X400:c=US;a=ADMD;p=Org;s=Smith;",
+    "x400:c=US;a=B;", "/o=Org/ou=Site/cn=Recipients/cn=js", "/O=a/cn=b", "NET/PO/JSMITH", "\"a\"/b/\"c\"",
+    "CN=John Smith/OU=Sales/O=Acme@AcmeDomain", "cn=a/ou=b/ou=c/o=d/C=e@f@g", "CN=\"q\" x/O=y",
+    "John Smith <john.po.domain>", "\"Q\" <ab.cd.ef>", "ab.cd.ef.gh", "a b.c", "undisclosed-recipients:;",
+    "name:a@b,c@d;", "js@host (John Smith)", "(a (nested) one)", "a@b@c", "a|b|c@d", "\"a\"|\"b\"", "#name",
+    "#\"q\"", "u:[po.dom].user@host", "c=US;a=B;dda:RFC-822=x.y;", "<a b  c>", "< a@b >", "x [1.2.3.4]",
+    "a\\,b@host", "\"a\\\"b\"@c", "a.b.c:x y;", "a.b/c.d/e", "\"x\"@y", "\"x\".yy.zz", "<x.yy.z>", "  ab.c",
+    "X400:c=\"a:b\";a=x;", "x=\"a:b\";", "/o=\"a/cn=b\"/cn=c", "a \"b\" <c.dd.e>",
+};
+
+std::string MutatedForms(Random& random)
+{
+    std::string text;
+    const size_t forms = 1 + random.Below(3);
+    for (size_t i = 0; i < forms; ++i) {
+        if (i) text += Piece(random);
+        std::string form = kForms[random.Below(std::size(kForms))];
+        if (random.Below(3) == 0) form = form.substr(random.Below(form.size() + 1));
+        text += form;
+    }
+    const size_t mutations = random.Below(5);
+    for (size_t i = 0; i < mutations; ++i) {
+        const size_t at = random.Below(text.size() + 1);
+        switch (random.Below(4)) {
+        case 0: text.insert(at, Piece(random)); break;
+        case 1: text.erase(at, random.Below(4)); break;
+        case 2: text.insert(at, text.substr(at, random.Below(12))); break;
+        default:
+            if (at < text.size()) text.replace(at, 1, Piece(random));
+            break;
+        }
+    }
+    return text;
+}
+
+// A short unit repeated: the shapes whose look ahead can span the whole
+// text, at lengths that keep the reference quick.
+std::string Repeated(Random& random)
+{
+    std::string unit = random.Below(2) ? RandomText(random).substr(0, 1 + random.Below(6)) : MutatedForms(random);
+    std::string text;
+    const size_t times = 2 + random.Below(40);
+    for (size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+void ExpectAgreement(std::string (*make)(Random&), uint64_t seed, int count)
+{
+    Random random(seed);
+    int failures = 0;
+    for (int i = 0; i < count && failures < 10; ++i) {
+        const std::string text = make(random);
+        const testing::AssertionResult same = SameAsReference(text);
+        EXPECT_TRUE(same) << "input " << i;
+        if (!same) ++failures;
+    }
+}
+
+TEST(ScannerOracle, GeneratedTexts)
+{
+    ExpectAgreement(RandomText, 0x5ca77e5ULL, 20000);
+}
+
+TEST(ScannerOracle, MutatedAddressForms)
+{
+    ExpectAgreement(MutatedForms, 0xf0e1d2c3ULL, 20000);
+}
+
+TEST(ScannerOracle, RepeatedUnits)
+{
+    ExpectAgreement(Repeated, 0x1234abcdULL, 4000);
+}
+
+// The fuzz targets' saved inputs, up to the first zero byte as a host
+// would hand them over.
+TEST(ScannerOracle, FuzzCorpus)
+{
+    namespace fs = std::filesystem;
+    const fs::path corpus(RECIPLINE_FUZZ_CORPUS);
+    std::error_code ec;
+    if (!fs::is_directory(corpus, ec)) GTEST_SKIP() << "no fuzz corpus at " << corpus.string();
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text = text.c_str();
+        EXPECT_TRUE(SameAsReference(text)) << entry.path().string();
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
+}
+
+}  // namespace
