@@ -13,4 +13,9 @@
 // when memory runs out; text is then unchanged.
 std::string& UnquoteString(std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix);
 
+// The same, always by a run of the unquote scanner; UnquoteString skips the
+// scanner where it can tell the result without it, and tests hold the two
+// against each other.
+std::string& UnquoteStringByScanner(std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix);
+
 #endif
