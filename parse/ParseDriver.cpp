@@ -13,6 +13,7 @@
 
 #include "ParseContext.h"
 #include "RecipList.h"
+#include "RecipientLookahead.h"
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
 
@@ -29,6 +30,7 @@ HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
     std::istringstream input(line);
     ScannerMemoryScope scannerRun(line.size());
     RecipientFlexLexer lexer(&input);
+    const RecipientLookahead lookahead(line, &lexer);
 
     ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
     return yyparse(&context) == 0 ? S_OK : E_FAIL;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "RecipientLexer.h"
+#include "RecipientLookahead.h"
 #include "ScannerCommon.h"
 #include "grammar.hpp"
 
@@ -78,6 +79,7 @@ TokenStream ScanWithRecipientScanner(const std::string& text)
         std::istringstream input(text);
         ScannerMemoryScope scannerRun(text.size());
         RecipientFlexLexer lexer(&input, &echoed);
+        const RecipientLookahead lookahead(text, &lexer);
         ReadTokens(lexer, &stream);
     }
     stream.echoed = echoed.str();

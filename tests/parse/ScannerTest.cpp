@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecipientLexer.h"
+#include "RecipientLookahead.h"
 #include "ScannerCommon.h"
 #include "ScannerOracle.h"
 #include "grammar.hpp"
@@ -34,6 +35,7 @@ Scan ScanLine(const std::string& line)
         std::istringstream input(line);
         ScannerMemoryScope scannerRun(line.size());
         RecipientFlexLexer lexer(&input);
+        const RecipientLookahead lookahead(line, &lexer);
         for (;;) {
             const int token = lexer.yylex();
             scan.tokens.push_back(std::string(TokenName(token)) + " " + lexer.YYText());
