@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -146,6 +147,62 @@ TEST(Scanner, DeepNestingDoesNotRecurse)
     const std::string closed = open + std::string(100000, ')');
     EXPECT_EQ(ScanLine(closed).tokens, (Tokens{"COMMENT_TEXT " + closed, "END "}));
 }
+
+// Long runs that once made the scanner read to the end of the run from
+// every token in it (time quadratic in the run): a hundred thousand units,
+// counted by token kind. The same shape at two hundred units (and a
+// thousand bytes of its suffix) must agree with the reference scanner, so
+// that the counts are the rules' own.
+struct LongRunCase {
+    const char* pszName;
+    std::string prefix;
+    std::string unit;
+    std::string suffix;
+    std::map<std::string, size_t> want;  // tokens by kind, END left out
+    size_t cchEchoed;
+};
+void PrintTo(const LongRunCase& c, std::ostream* os) { *os << c.pszName; }
+
+constexpr size_t kUnits = 100000;
+
+std::string LongRun(const LongRunCase& c, size_t units, size_t cchSuffix = std::string::npos)
+{
+    std::string text = c.prefix;
+    for (size_t i = 0; i < units; ++i) text += c.unit;
+    return text + c.suffix.substr(0, cchSuffix);
+}
+
+const LongRunCase kLongRuns[] = {
+    {"SpacedWords", "", "a ", "", {{"ATOM", kUnits}, {"WHITESPACE", kUnits}}, 0},
+    {"DottedAtoms", "", "a.", "", {{"ATOM", kUnits}}, kUnits},
+    {"Dots", "", ".", "", {}, kUnits},
+    {"DottedPairs", "", "ab.c.", "", {{"NGW_ADDR", kUnits}}, kUnits},
+    {"DottedAtomsThenColon", "", "a.", ":" + std::string(kUnits, 'x'), {{"ATOM", kUnits + 1}, {"SPECIAL", 1}}, kUnits},
+    {"AngleBlanks", "<a", " ", "", {{"ANGLE_TEXT", 1}}, kUnits},
+    {"AngleFolds", "<a", "\r\n ", "", {{"ANGLE_TEXT", 1}}, 3 * kUnits},
+    {"OpenQuoteThenDots", "\"", ".", "", {}, kUnits + 1},
+    {"CommonNameThenDots", "CN=", "x.", "", {{"ATOM", kUnits + 1}}, kUnits + 1},
+    {"X400PrefixThenWords", "X400:", "b ", "", {{"TYPE_PREFIX", 1}, {"ATOM", kUnits}, {"WHITESPACE", kUnits}}, 0},
+    {"KeyThenWords", "c=", "c ", "", {{"ATOM", kUnits + 1}, {"WHITESPACE", kUnits}}, 1},
+    {"ExchangeThenDots", "/o=", ".", "", {{"ATOM", 1}}, kUnits + 2},
+};
+
+class ScannerLongRuns : public testing::TestWithParam<LongRunCase> {};
+
+TEST_P(ScannerLongRuns, CountTheirTokensAndAgreeWithTheReference)
+{
+    const LongRunCase& c = GetParam();
+    const TokenStream stream = ScanWithRecipientScanner(LongRun(c, kUnits));
+    std::map<std::string, size_t> got;
+    for (const auto& token : stream.tokens)
+        if (token.first != END) ++got[TokenName(token.first)];
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(stream.echoed.size(), c.cchEchoed);
+    EXPECT_TRUE(SameAsReference(LongRun(c, 200, 1000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerLongRuns, testing::ValuesIn(kLongRuns),
+                         [](const auto& i) { return std::string(i.param.pszName); });
 
 TEST(Scanner, BufferSizeOnlyGrows)
 {
