@@ -5,7 +5,10 @@
 #include <utility>
 
 namespace {
-constexpr size_t kChunkSize = 4096;
+// Enough for the tokens of most recipients, and small enough for the
+// allocator's per-thread cache: a chunk of a few kilobytes costs more to get
+// and give back per parse than all of a short line's token copies.
+constexpr size_t kChunkSize = 1024;
 }
 
 char* TokenTexts::Copy(const char* text)
