@@ -8,9 +8,9 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 
+#include "LineInput.h"
 #include "ParseContext.h"
 #include "RecipList.h"
 #include "RecipientLookahead.h"
@@ -27,9 +27,9 @@ int yylex(char** value, ParseContext* context)
 HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
 {
     const std::string line(text);
-    std::istringstream input(line);
+    LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
-    RecipientFlexLexer lexer(&input);
+    LineLexer lexer(&input);
     const RecipientLookahead lookahead(line, &lexer);
 
     ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
