@@ -66,6 +66,10 @@ std::string& UnquoteStringByScanner(std::string& text, const char* pszCommaRepla
 // text without its double quotes.
 std::string& UnquoteString(std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix)
 {
+    // Most recipients have no comment and many no display name. An empty
+    // text stays empty, and the shared buffer size is never below what it
+    // would be raised to.
+    if (text.empty()) return text;
     const FieldShape shape = ShapeOf(text.c_str(), pszCommaReplacement, bStripTypePrefix);
     if (shape.bNeedsScanner) return UnquoteStringByScanner(text, pszCommaReplacement, bStripTypePrefix);
 
