@@ -24,7 +24,7 @@ CProp::~CProp()
 void CProp::ReleaseValue()
 {
     switch (PropType(m_ulTag)) {
-    case PT_STRING8: delete[] m_Value.lpszA; break;
+    case PT_STRING8: if (!IsInline()) delete[] m_Value.lpszA; break;
     case PT_UNICODE: delete[] m_Value.lpszW; break;
     case PT_BINARY: delete[] m_Value.bin.lpb; break;
     default: break;
@@ -41,6 +41,15 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
     if (nType == PT_STRING8) {
         const char* src = value.lpszA ? value.lpszA : "";
         const size_t n = std::strlen(src) + 1;
+        if (n <= kInlineString) {
+            // Nothing can fail here. The text may be this property's own
+            // value, so it is moved in before the old value is released.
+            std::memmove(m_szInline, src, n);
+            ReleaseValue();
+            m_ulTag = ulTag;
+            m_Value.lpszA = m_szInline;
+            return S_OK;
+        }
         copy.lpszA = new (std::nothrow) char[n];
         if (!copy.lpszA) return E_OUTOFMEMORY;
         std::memcpy(copy.lpszA, src, n);

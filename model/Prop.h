@@ -3,6 +3,7 @@
 #ifndef RECIPLINE_MODEL_PROP_H
 #define RECIPLINE_MODEL_PROP_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "recipline.h"
@@ -67,10 +68,18 @@ public:
     const PropValueUnion& Value() const { return m_Value; }
 
 private:
+    // Strings up to this size, terminator included, are kept in the
+    // property itself rather than in an array of their own: most display
+    // names, address types and addresses fit, and a parsed recipient then
+    // costs one allocation per property instead of two.
+    static constexpr size_t kInlineString = 40;
+
     void ReleaseValue();
+    bool IsInline() const { return m_Value.lpszA == m_szInline; }
 
     uint32_t m_ulTag;
     PropValueUnion m_Value;
+    char m_szInline[kInlineString];
 };
 
 #endif
