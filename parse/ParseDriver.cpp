@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "LineInput.h"
@@ -30,7 +31,11 @@ HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
     LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
     LineLexer lexer(&input);
-    const RecipientLookahead lookahead(line, &lexer);
+    // A short line costs little even where the scanner reads ahead from
+    // every token to the end; there the look ahead would cost more than
+    // it saves (kcchShortLine squared bounds the work).
+    std::optional<RecipientLookahead> lookahead;
+    if (line.size() > kcchShortLine) lookahead.emplace(line, &lexer);
 
     ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
     return yyparse(&context) == 0 ? S_OK : E_FAIL;

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+// Up to this length a text is scanned without a look ahead: the longest
+// reading ahead is bounded by the text, and the pass over it would cost
+// more than the scan.
+constexpr size_t kcchShortLine = 256;
+
 // The rule sets of the scanner's start conditions at top level and inside
 // angle brackets.
 enum class RecipientRules {

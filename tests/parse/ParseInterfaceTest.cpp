@@ -7,6 +7,7 @@
 
 #include "FailingAlloc.h"
 #include "RecipHelpers.h"
+#include "RecipientLookahead.h"
 #include "recipline.h"
 
 namespace {
@@ -65,11 +66,35 @@ TEST(ParseInterface, TheListHandedOutIsAnOrdinaryList)
 // Each allocation fails in turn. The host is promised one of two outcomes:
 // E_OUTOFMEMORY with nothing handed out, or (only when the new list object
 // itself could not be had) S_OK with a null list. Never a list that lost
-// recipients.
-TEST(ParseInterface, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
+// recipients. The long line is scanned with a look ahead, the short one
+// without (kcchShortLine).
+struct SweepCase {
+    const char* pszName;
+    std::string line;
+    size_t cRecips;
+};
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.pszName; }
+
+std::string Repeated(const std::string& unit, size_t times)
 {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+const std::string kSweepTail = "\"Smith, John\" <js@host>, bob@host (Bob), x y, (a (b) c) [1.2] d@e, SMTP:(open";
+const SweepCase kSweeps[] = {
+    {"ShortLine", kSweepTail, 5},
+    {"LongLine", Repeated("\"Smith, John\" <js@host>, bob@host (Bob), x y, ", 6) + kSweepTail, 23},
+};
+
+class ParseSweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
+{
+    const SweepCase& c = GetParam();
+    ASSERT_EQ(c.line.size() > kcchShortLine, std::string(c.pszName) == "LongLine");
     Parser parser;
-    const char* line = "\"Smith, John\" <js@host>, bob@host (Bob), x y, (a (b) c) [1.2] d@e, SMTP:(open";
     IRecipList* list = nullptr;
     HRESULT hr = S_OK;
     size_t nullLists = 0;
@@ -78,7 +103,7 @@ TEST(ParseInterface, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
     const size_t points = failalloc::Sweep(
         [&] {
             list = kUntouched;
-            hr = parser.p->Parse(line, &list);
+            hr = parser.p->Parse(c.line.c_str(), &list);
         },
         [&](size_t n, bool fired) {
             if (!fired) {
@@ -96,9 +121,13 @@ TEST(ParseInterface, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(points, 30u);
+    // one or more allocations per recipient and per token group
+    EXPECT_GE(points, 4 * c.cRecips);
     EXPECT_EQ(nullLists, 1u);
-    EXPECT_EQ(complete.size(), 5u);
+    EXPECT_EQ(complete.size(), c.cRecips);
 }
+
+INSTANTIATE_TEST_SUITE_P(ParseInterface, ParseSweep, testing::ValuesIn(kSweeps),
+                         [](const auto& i) { return std::string(i.param.pszName); });
 
 }  // namespace
