@@ -1,8 +1,7 @@
 // Unquote.cpp: UnquoteString, one run of the unquoting scanner, and the
-// cases whose result can be told without one.
+// fields whose result can be told without one.
 #include "Unquote.h"
 
-#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -13,8 +12,8 @@ namespace {
 
 // What a field holds, as far as the shortcut below cares.
 struct FieldShape {
-    bool bNeedsScanner = false;  // an escape, or a comma or colon the scanner would change
-    bool bHasQuote = false;
+    bool bNeedsScanner = false;  // a comma or colon the scanner would change, or a group with escapes or quotes
+    bool bHasQuoting = false;    // a double quote or a backslash
     bool bHasGroup = false;      // a "(" or "[" opens a parenthesis or bracket group
 };
 
@@ -24,18 +23,40 @@ FieldShape ShapeOf(const char* text, const char* pszCommaReplacement, bool bStri
     FieldShape shape;
     for (const char* p = std::strpbrk(text, "\"\\,:(["); p; p = std::strpbrk(p + 1, "\"\\,:([")) {
         switch (*p) {
-        case '"': shape.bHasQuote = true; break;
         case '(': case '[': shape.bHasGroup = true; break;
         case ',': if (!bCommasStay) shape.bNeedsScanner = true; break;
         case ':': if (bStripTypePrefix) shape.bNeedsScanner = true; break;
-        default: shape.bNeedsScanner = true; break;  // the backslash
+        default: shape.bHasQuoting = true; break;  // '"' or '\\'
         }
-        if (shape.bNeedsScanner || (shape.bHasQuote && shape.bHasGroup)) {
+        if (shape.bNeedsScanner || (shape.bHasQuoting && shape.bHasGroup)) {
             shape.bNeedsScanner = true;
             break;
         }
     }
     return shape;
+}
+
+// The scanner's work on a field without groups: outside quotes it drops
+// each double quote and copies every other byte, a backslash included;
+// inside quotes it copies every byte up to the closing quote, but a
+// backslash gives the byte after it instead of itself (nothing at the end).
+void ResolveQuotes(std::string& text)
+{
+    size_t cchOut = 0;
+    bool bQuoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            bQuoted = !bQuoted;
+            continue;
+        }
+        if (c == '\\' && bQuoted) {
+            if (++i == text.size()) break;
+            c = text[i];
+        }
+        text[cchOut++] = c;
+    }
+    text.resize(cchOut);
 }
 
 }  // namespace
@@ -57,13 +78,11 @@ std::string& UnquoteStringByScanner(std::string& text, const char* pszCommaRepla
 }
 
 // Building the streams and the scanner costs far more than the text itself,
-// and most fields of a parsed line need neither. Without a backslash, and
-// without a comma or colon that the scanner would replace or drop, the
-// scanner copies every byte but the double quotes: outside groups it drops
-// a quote and copies the rest, inside quotes it copies all up to the closing
-// quote, and inside parentheses or brackets it copies every byte, quotes
-// included. So when only one of quotes and groups occurs, the result is the
-// text without its double quotes.
+// and most fields of a parsed line need neither. Without a comma or colon
+// that the scanner would replace or drop, a field with quotes or escapes
+// but no parenthesis or bracket is resolved here as the scanner would; a
+// field with groups but neither quotes nor escapes is copied unchanged, as
+// the scanner copies groups with their content.
 std::string& UnquoteString(std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix)
 {
     // Most recipients have no comment and many no display name. An empty
@@ -76,6 +95,6 @@ std::string& UnquoteString(std::string& text, const char* pszCommaReplacement, b
     // The same outcome as a scanner run, the shared buffer size included.
     text.resize(std::strlen(text.c_str()));
     RaiseScannerBufferSize(text.size());
-    if (shape.bHasQuote) text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+    if (shape.bHasQuoting) ResolveQuotes(text);
     return text;
 }
