@@ -61,4 +61,9 @@ bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* p
 // Writes text and a line end to standard output.
 void PrintLine(const std::string& text);
 
+// Fetches one text through the buffer protocol and prints it; on failure
+// complains, naming the input line, and raises *pStatus to "call failed".
+void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
+                      int* pStatus);
+
 #endif

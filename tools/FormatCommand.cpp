@@ -65,16 +65,10 @@ int RunFormat(const CommandLine& cmd, Session& session)
             status = std::max(status, int(kExitCallFailed));
             return;
         }
-        std::string text;
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
             return session.Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
         };
-        if (!FetchText("Format", call, session.Where(), &text, &failure)) {
-            Complain(line.where + ": " + failure.Describe());
-            status = std::max(status, int(kExitCallFailed));
-            return;
-        }
-        PrintLine(text);
+        PrintFetchedText("Format", call, session, line, &status);
     });
     return status;
 }

@@ -1,4 +1,5 @@
 // Session.cpp: loading the library and the calls every command makes.
+#include <algorithm>
 #include <cstdio>
 
 #include "Commands.h"
@@ -41,4 +42,17 @@ void PrintLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
+                      int* pStatus)
+{
+    std::string text;
+    CallFailure failure;
+    if (!FetchText(pszOperation, call, session.Where(), &text, &failure)) {
+        Complain(line.where + ": " + failure.Describe());
+        *pStatus = std::max(*pStatus, int(kExitCallFailed));
+        return;
+    }
+    PrintLine(text);
 }

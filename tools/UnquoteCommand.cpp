@@ -30,17 +30,10 @@ int RunUnquote(const CommandLine& cmd, Session& session)
 
     int status = kExitOk;
     ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
-        std::string text;
-        CallFailure failure;
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
             return session.Parser()->Unquote(pszComma, strip, line.text.c_str(), buf, cb, pcch);
         };
-        if (!FetchText("Unquote", call, session.Where(), &text, &failure)) {
-            Complain(line.where + ": " + failure.Describe());
-            status = std::max(status, int(kExitCallFailed));
-            return;
-        }
-        PrintLine(text);
+        PrintFetchedText("Unquote", call, session, line, &status);
     });
     return status;
 }
