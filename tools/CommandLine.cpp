@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& known,
                        std::string* pError)
 {
     bool optionsEnded = false;
@@ -25,8 +25,8 @@ bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<O
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
         const OptionSpec* pSpec = nullptr;
-        for (const OptionSpec& spec : specs) {
-            if (name == spec.pszName) pSpec = &spec;
+        for (const OptionSpec& option : known) {
+            if (name == option.pszName) pSpec = &option;
         }
         if (!pSpec) {
             *pError = "unknown option " + name;

@@ -17,9 +17,9 @@ struct OptionSpec {
 // "--name=value"; "--" ends them, so that a line may begin with a dash.
 class CommandLine {
 public:
-    // Reads args against specs; on an unknown option, a missing value or a
+    // Reads args against the known options; on an unknown option, a missing value or a
     // value given to a flag returns false with the reason in *pError.
-    bool Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, std::string* pError);
+    bool Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& known, std::string* pError);
 
     bool Has(const std::string& name) const { return m_values.count(name) != 0; }
     // Every value of an option that may be repeated, in order.

@@ -96,12 +96,12 @@ int main(int argc, char** argv)
     const Command* pCommand = FindCommand(name);
     if (!pCommand) return UsageError("no command " + name, nullptr);
 
-    std::vector<OptionSpec> specs = pCommand->options;
-    specs.push_back({"--quiet", false});
-    specs.push_back({"--help", false});
+    std::vector<OptionSpec> known = pCommand->options;
+    known.push_back({"--quiet", false});
+    known.push_back({"--help", false});
     CommandLine cmd;
     std::string error;
-    if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), specs,
+    if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), known,
                   &error)) {
         return UsageError(error, pCommand->pszName);
     }
