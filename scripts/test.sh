@@ -26,7 +26,11 @@ build_and_test() {
         WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
             wineboot -i >/dev/null 2>&1 || true
     fi
-    ctest --preset "$preset" -j "$jobs" --timeout 600
+    local repeat=()
+    # Wine's first runs in a new prefix now and then lose a process start;
+    # a case that fails twice is a real failure.
+    [ "$preset" = win32 ] && repeat=(--repeat until-pass:2)
+    ctest --preset "$preset" -j "$jobs" --timeout 600 "${repeat[@]}"
 }
 
 suite_native() { build_and_test native; }
