@@ -16,6 +16,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 class QuoteFlexLexer : public QuoteBaseFlexLexer {
@@ -30,6 +31,10 @@ public:
     // Quotes the whole input onto the output; returns 0 at its end.
     int yylex() override;
 
+    // Marks where the far-reaching rules can match in text, the text the
+    // input stream holds (QuoteLookahead.h); without it every rule is tried.
+    void SetLookahead(const std::string& text);
+
 private:
     // The action groups of the rules (Quote.l).
     void OpenAngle();
@@ -43,6 +48,11 @@ private:
     void CloseComment();
     void MaybeSeparator();
     void EndOfInput();
+
+    // The start condition of the current rules, before an action and
+    // before the end of input; the plain one where the marks allow, after.
+    void UseAllRules();
+    void ChooseRules();
 
     // Helpers of the groups.
     void Write(const std::string& text);
@@ -60,6 +70,7 @@ private:
     std::string m_pending;  // text collected since the last output
     bool m_bIgnoreSeparators;
     int m_nCommentDepth = 0;
+    std::vector<uint8_t> m_marks;  // per byte of the text, QuoteLookaheadMark bits
 };
 
 #endif

@@ -17,6 +17,7 @@ std::string& QuoteString(std::string& strText, const char* const* ppszSeparators
         // one huge parse allocate a huge buffer.
         ScannerMemoryScope scannerMemory(input.str().size());
         QuoteFlexLexer lexer(&input, &output, ppszSeparators, bIgnoreSeparators);
+        lexer.SetLookahead(input.str());
         lexer.yylex();
     }
     strText = output.str();

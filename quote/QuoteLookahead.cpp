@@ -1,0 +1,145 @@
+// QuoteLookahead.cpp: the backward pass over a text marking where the
+// quote scanner's far-reaching rules (Quote.l) can match.
+#include "QuoteLookahead.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Byte classes of Quote.l, as bits of a table over all 256 bytes.
+enum ClassBit : uint16_t {
+    kLpcharTab = 1 << 0,  // lpchar and the tab: the runs before a mailbox's @
+    kLpchar = 1 << 1,     // lpchar
+    kTypeword = 1 << 2,   // typeword
+    kGwchar = 1 << 3,     // gwchar
+    kGwname = 1 << 4,     // gwname
+    kBarhead = 1 << 5,    // barhead
+    kBarpart = 1 << 6,    // barpart or barpart_a
+    kDomchar = 1 << 7,    // domchar
+    kMsmid = 1 << 8,      // msmid
+    kX4key = 1 << 9,      // x4key
+    kX4value = 1 << 10,   // x4value
+};
+
+bool Control(unsigned c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+bool In(unsigned c, const char* pszSet)
+{
+    return c != 0 && std::strchr(pszSet, static_cast<int>(c)) != nullptr;
+}
+
+struct ClassTable {
+    uint16_t bits[257] = {};  // [256]: past the end, in no class
+    ClassTable()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            uint16_t b = 0;
+            const bool ctl = Control(c);
+            const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!ctl && !In(c, "(),:;<>@")) b |= kLpchar | kLpcharTab;
+            if (c == '\t') b |= kLpcharTab;
+            if (!ctl && c != ' ' && !In(c, "\"(),./:;<=>@[\\]")) b |= kTypeword;
+            if (alnum || c == '-' || c == '_') b |= kGwchar;
+            if (alnum || c == '-' || c == '_' || c == ' ') b |= kGwname;
+            if (!ctl && !In(c, ",/;<|")) b |= kBarhead;
+            if (!ctl && !In(c, "=@|")) b |= kBarpart;
+            if (!ctl && c != ' ' && !In(c, "(),/:;<=>@[\\]")) b |= kDomchar;
+            if (!ctl && !In(c, "/:<=>@[\\]")) b |= kMsmid;
+            if (In(c, "-.1234acdginopstuxy")) b |= kX4key;
+            if (!ctl && !In(c, "/:;<=>@[\\]")) b |= kX4value;
+            bits[c] = b;
+        }
+    }
+};
+
+const ClassTable& Classes()
+{
+    static const ClassTable table;
+    return table;
+}
+
+// Helper bits kept per position while the pass runs.
+enum HelperBit : uint8_t {
+    kMsmidToSlash = 8,    // a nonempty msmid run starts here and ends at /
+    kValueToSemi = 16,    // a nonempty x4value run starts here and ends at ;
+};
+
+}  // namespace
+
+std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
+{
+    const size_t n = text.size();
+    std::vector<uint8_t> marks(n, 0);
+    const uint16_t* const cls = Classes().bits;
+    auto at = [&](size_t i) -> unsigned { return i < n ? static_cast<unsigned char>(text[i]) : 256u; };
+    auto has = [&](size_t i, uint16_t bit) { return (cls[at(i)] & bit) != 0; };
+    auto startsWith = [&](size_t i, const char* psz) { return text.compare(i, std::strlen(psz), psz) == 0; };
+
+    // The end of the run of each class that starts at the position being
+    // marked: the first index at or after it outside the class.
+    size_t endLpcharTab = n, endLpchar = n, endTypeword = n, endGwchar = n, endGwname = n, endBarhead = n,
+           endDomchar = n, endMsmid = n, endX4key = n, endX4value = n;
+    // Whether a piece occurs after the position being marked.
+    bool bSlashO = false, bSlashCn = false, bQuoteDot = false;
+    for (size_t p = n; p-- > 0;) {
+        const size_t endBarheadNext = endBarhead;  // the barhead run from p + 1
+        const uint16_t b = cls[at(p)];
+        if (!(b & kLpcharTab)) endLpcharTab = p;
+        if (!(b & kLpchar)) endLpchar = p;
+        if (!(b & kTypeword)) endTypeword = p;
+        if (!(b & kGwchar)) endGwchar = p;
+        if (!(b & kGwname)) endGwname = p;
+        if (!(b & kBarhead)) endBarhead = p;
+        if (!(b & kDomchar)) endDomchar = p;
+        if (!(b & kMsmid)) endMsmid = p;
+        if (!(b & kX4key)) endX4key = p;
+        if (!(b & kX4value)) endX4value = p;
+        if (endMsmid > p && at(endMsmid) == '/') marks[p] |= kMsmidToSlash;
+        if (endX4value > p && at(endX4value) == ';') marks[p] |= kValueToSemi;
+
+        const unsigned c = at(p);
+        const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        // Internet and Notes @ addresses, rules 6, 9, 10, 11 beyond one byte.
+        const bool bMailbox = at(endLpcharTab) == '@';
+        // The type word, rule 3.
+        const bool bTypeWord = endTypeword > p && at(endTypeword) == ':';
+        // Groups: rule 12 (one byte or more before the colon), rule 13 (two).
+        const bool bGroupInAngle = endLpchar > p && at(endLpchar) == ':';
+        const bool bGroupAtTop = endLpchar >= p + 2 && at(endLpchar) == ':';
+        // The bracketed GroupWise form, rule 24.
+        const bool bGwBracket = endGwchar > p && at(endGwchar) == ':' && at(endGwchar + 1) == '[';
+        // Bar-separated Notes names, rules 4 and 7.
+        const bool bBars = bLetter && endBarheadNext > p + 1 && at(endBarheadNext) == '|' &&
+                           has(endBarheadNext + 1, kBarpart);
+        // Canonical Notes names, rules 5 and 8, need an /O= part later.
+        const bool bCanonical = (startsWith(p, "CN=") || startsWith(p, "cn=")) && bSlashO;
+        // Exchange names, rules 14 and 15, need a /CN= part later.
+        const bool bExchange = c == '/' && (at(p + 1) == 'O' || at(p + 1) == 'o') && at(p + 2) == '=' && bSlashCn;
+        // MS Mail paths, rules 16 and 17.
+        const bool bMsMail = endDomchar > p && at(endDomchar) == '/' && endDomchar + 1 < n &&
+                             (marks[endDomchar + 1] & kMsmidToSlash);
+        // X.400 attribute lists, rules 19 and 20.
+        const bool bX400 =
+            endX4key > p && at(endX4key) == '=' && endX4key + 1 < n && (marks[endX4key + 1] & kValueToSemi);
+        // GroupWise names, rules 21 to 23: a name of two or more, then a
+        // dot and a name byte, or a blank and <; or a quoted user, then a dot.
+        const bool bGwDotted = endGwname >= p + 2 && at(endGwname) == '.' && has(endGwname + 1, kGwchar);
+        const bool bGwDisplay = endGwname >= p + 2 && at(endGwname) == '<' && at(endGwname - 1) == ' ';
+        const bool bGwQuoted = c == '"' && bQuoteDot;
+
+        const bool bCommon = bMailbox || bGwBracket || bBars || bCanonical || bExchange || bMsMail || bX400 ||
+                             bGwDotted || bGwDisplay || bGwQuoted;
+        if (bCommon || bGroupAtTop || bTypeWord) marks[p] |= kFarAtTop;
+        if (bCommon || bGroupAtTop) marks[p] |= kFarTyped;
+        if (bCommon || bGroupInAngle || bTypeWord) marks[p] |= kFarInAngle;
+
+        if (startsWith(p, "/O=") || startsWith(p, "/o=")) bSlashO = true;
+        if (startsWith(p, "/CN=") || startsWith(p, "/cn=")) bSlashCn = true;
+        if (c == '"' && at(p + 1) == '.') bQuoteDot = true;
+    }
+    return marks;
+}
