@@ -77,7 +77,6 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
     const uint16_t* const cls = Classes().bits;
     auto at = [&](size_t i) -> unsigned { return i < n ? static_cast<unsigned char>(text[i]) : 256u; };
     auto has = [&](size_t i, uint16_t bit) { return (cls[at(i)] & bit) != 0; };
-    auto startsWith = [&](size_t i, const char* psz) { return text.compare(i, std::strlen(psz), psz) == 0; };
 
     // The end of the run of each class that starts at the position being
     // marked: the first index at or after it outside the class.
@@ -116,7 +115,8 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
         const bool bBars = bLetter && endBarheadNext > p + 1 && at(endBarheadNext) == '|' &&
                            has(endBarheadNext + 1, kBarpart);
         // Canonical Notes names, rules 5 and 8, need an /O= part later.
-        const bool bCanonical = (startsWith(p, "CN=") || startsWith(p, "cn=")) && bSlashO;
+        const bool bCanonical = bSlashO && ((c == 'C' && at(p + 1) == 'N') || (c == 'c' && at(p + 1) == 'n')) &&
+                                at(p + 2) == '=';
         // Exchange names, rules 14 and 15, need a /CN= part later.
         const bool bExchange = c == '/' && (at(p + 1) == 'O' || at(p + 1) == 'o') && at(p + 2) == '=' && bSlashCn;
         // MS Mail paths, rules 16 and 17.
@@ -137,8 +137,12 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
         if (bCommon || bGroupAtTop) marks[p] |= kFarTyped;
         if (bCommon || bGroupInAngle || bTypeWord) marks[p] |= kFarInAngle;
 
-        if (startsWith(p, "/O=") || startsWith(p, "/o=")) bSlashO = true;
-        if (startsWith(p, "/CN=") || startsWith(p, "/cn=")) bSlashCn = true;
+        if (c == '/') {
+            const unsigned c1 = at(p + 1);
+            if ((c1 == 'O' || c1 == 'o') && at(p + 2) == '=') bSlashO = true;
+            if (((c1 == 'C' && at(p + 2) == 'N') || (c1 == 'c' && at(p + 2) == 'n')) && at(p + 3) == '=')
+                bSlashCn = true;
+        }
         if (c == '"' && at(p + 1) == '.') bQuoteDot = true;
     }
     return marks;
