@@ -7,6 +7,7 @@
 #include "RecipientLexer.h"
 #include "RecipientLookahead.h"
 #include "ScannerCommon.h"
+#include "TestText.h"
 #include "grammar.hpp"
 
 #undef yyFlexLexer
@@ -52,21 +53,6 @@ void ReadTokens(Lexer& lexer, TokenStream* stream)
     }
     const int again = lexer.yylex();
     stream->tokens.emplace_back(again, std::string(lexer.YYText()));
-}
-
-std::string Printable(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char sz[8];
-            std::snprintf(sz, sizeof sz, "\\x%02x", c);
-            out += sz;
-        }
-    }
-    return out;
 }
 
 }  // namespace

@@ -14,25 +14,9 @@
 #include <vector>
 
 #include "ScannerOracle.h"
+#include "TestText.h"
 
 namespace {
-
-// splitmix64: the same numbers on every platform and library.
-class Random {
-public:
-    explicit Random(uint64_t seed) : m_state(seed) {}
-    uint64_t Next()
-    {
-        uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
-
-private:
-    uint64_t m_state;
-};
 
 // The bytes and words the rules turn on; repeated entries are drawn more
 // often. No zero byte: a host's text ends at the first one.
