@@ -100,7 +100,9 @@ TEST(OomFactories, HandOutNullWithSuccess)
         const size_t points = failalloc::Sweep([&] { out = reinterpret_cast<void*>(1), hr = f.create(&out); },
                                                [&](size_t n, bool fired) {
                                                    EXPECT_EQ(hr, S_OK) << f.name << " at " << n;
-                                                   if (fired) EXPECT_EQ(out, nullptr) << f.name << " at " << n;
+                                                   if (fired) {
+                                                       EXPECT_EQ(out, nullptr) << f.name << " at " << n;
+                                                   }
                                                    if (out) f.release(out);
                                                });
         EXPECT_GE(points, 1u) << f.name;
@@ -227,7 +229,9 @@ TEST(OomList, GetAtHandsOutNullOrACopy)
         const size_t points = failalloc::Sweep([&] { out = reinterpret_cast<IRecip*>(1), hr = list->GetAt(i, &out); },
                                                [&](size_t n, bool fired) {
                                                    EXPECT_EQ(hr, S_OK) << n;
-                                                   if (fired) EXPECT_EQ(out, nullptr) << n;
+                                                   if (fired) {
+                                                       EXPECT_EQ(out, nullptr) << n;
+                                                   }
                                                    if (out) {
                                                        EXPECT_EQ(ReadRecipient(out), kThree[i]) << n;
                                                        out->Release();
@@ -257,7 +261,9 @@ TEST(OomList, RemoveAtAlwaysRemoves)
             EXPECT_EQ(hr, S_OK) << n;
             EXPECT_EQ(ReadList(list), (std::vector<Recipient>{kThree[0], kThree[2]})) << n;
             if (bWantOut) {
-                if (fired) EXPECT_EQ(out, nullptr) << n;
+                if (fired) {
+                    EXPECT_EQ(out, nullptr) << n;
+                }
                 if (out) {
                     EXPECT_EQ(ReadRecipient(out), kThree[1]);
                     out->Release();
@@ -300,7 +306,9 @@ size_t SweepBufferCall(const Call& call, HRESULT wantHr, const std::string& want
                 EXPECT_EQ(buf[0], '\x5A') << label << " at " << n;
             } else {
                 EXPECT_EQ(hr, wantHr) << label;
-                if (hr == S_OK && cch != kUntouched) EXPECT_EQ(std::string(buf.data()), want) << label;
+                if (hr == S_OK && cch != kUntouched) {
+                    EXPECT_EQ(std::string(buf.data()), want) << label;
+                }
             }
         });
     return points;
