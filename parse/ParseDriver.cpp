@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "LineInput.h"
@@ -31,11 +30,9 @@ HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
     LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
     LineLexer lexer(&input);
-    // A short line costs little even where the scanner reads ahead from
-    // every token to the end; there the look ahead would cost more than
-    // it saves (kcchShortLine squared bounds the work).
-    std::optional<RecipientLookahead> lookahead;
-    if (line.size() > kcchShortLine) lookahead.emplace(line, &lexer);
+    // Most lines are scanned without marks; a line on which the scanner
+    // reads far ahead gets them (RecipientLookahead.h).
+    const RecipientLookahead lookahead(line, &lexer, RecipientLookahead::When::kWhenNeeded);
 
     ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
     return yyparse(&context) == 0 ? S_OK : E_FAIL;

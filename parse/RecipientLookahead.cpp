@@ -364,10 +364,13 @@ void MarkPass::Run()
 
 }  // namespace
 
-RecipientLookahead::RecipientLookahead(const std::string& text, const void* pScanner)
-    : m_marks((text.size() + 1) / 2), m_cchText(text.size()), m_pScanner(pScanner), m_pOuter(t_pCurrent)
+RecipientLookahead::RecipientLookahead(const std::string& text, const void* pScanner, When when)
+    : m_text(text),
+      m_cchBudget(text.size() * kcReadsPerByte + kcchReadSlack),
+      m_pScanner(pScanner),
+      m_pOuter(t_pCurrent)
 {
-    MarkPass(text, m_marks).Run();
+    if (when == When::kAtOnce) MarkNow();
     t_pCurrent = this;
 }
 
@@ -376,14 +379,29 @@ RecipientLookahead::~RecipientLookahead()
     t_pCurrent = m_pOuter;
 }
 
-RecipientRules RecipientLookahead::RulesAt(const void* pScanner, ptrdiff_t cchOffset, int cchBuffered, bool bInAngle)
+RecipientLookahead* RecipientLookahead::Of(const void* pScanner)
 {
-    const RecipientLookahead* look = t_pCurrent;
-    if (!look || look->m_pScanner != pScanner || cchBuffered < 0 || static_cast<size_t>(cchBuffered) != look->m_cchText ||
-        cchOffset < 0 || static_cast<size_t>(cchOffset) >= look->m_cchText)
+    RecipientLookahead* look = t_pCurrent;
+    return look && look->m_pScanner == pScanner ? look : nullptr;
+}
+
+void RecipientLookahead::MarkNow()
+{
+    if (m_bMarked) return;
+    std::vector<uint8_t> marks((m_text.size() + 1) / 2);
+    if (!m_text.empty()) MarkPass(m_text, marks).Run();
+    m_marks.swap(marks);
+    m_bMarked = true;
+    m_cchBudget = static_cast<size_t>(-1);
+}
+
+RecipientRules RecipientLookahead::RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInAngle) const
+{
+    if (m_marks.empty() || cchBuffered < 0 || static_cast<size_t>(cchBuffered) != m_text.size() || cchOffset < 0 ||
+        static_cast<size_t>(cchOffset) >= m_text.size())
         return RecipientRules::kAll;
     const size_t at = static_cast<size_t>(cchOffset);
-    const uint8_t marks = static_cast<uint8_t>(look->m_marks[at / 2] >> (at % 2 * 4));
+    const uint8_t marks = static_cast<uint8_t>(m_marks[at / 2] >> (at % 2 * 4));
     if (marks & kMarkDotWordRules) return RecipientRules::kAll;
     if ((marks & kMarkOtherRules) || (bInAngle && (marks & kMarkAngleClose))) return RecipientRules::kNoDotWords;
     return RecipientRules::kPlain;

@@ -18,11 +18,6 @@
 #include <string>
 #include <vector>
 
-// Up to this length a text is scanned without a look ahead: the longest
-// reading ahead is bounded by the text, and the pass over it would cost
-// more than the scan.
-constexpr size_t kcchShortLine = 256;
-
 // The rule sets of the scanner's start conditions at top level and inside
 // angle brackets.
 enum class RecipientRules {
@@ -36,22 +31,57 @@ enum class RecipientRules {
 // and give it the text the scanner reads; while it exists, the scanner
 // asks it before every match on this thread. Without one the scanner uses
 // every rule, as it does before it has read the whole text.
+//
+// The pass over the text costs a few times what scanning an ordinary
+// line does, and an ordinary line does not need it: its tokens end where
+// the automaton stops reading. So the parse driver asks for the marks
+// only when needed: the scanner reports the bytes its automaton reads,
+// and once they pass a budget linear in the text, the pass runs and the
+// rest of the text is scanned with the marks. Work stays linear either
+// way; the tokens are the same with or without marks.
 class RecipientLookahead {
 public:
-    RecipientLookahead(const std::string& text, const void* pScanner);
+    enum class When {
+        kAtOnce,       // mark the whole text now
+        kWhenNeeded,   // once the scanner has read more than the budget
+    };
+    // The budget of bytes read before the marks are worked out: this many
+    // per byte of text, plus kcchReadSlack.
+    static constexpr size_t kcReadsPerByte = 4;
+    static constexpr size_t kcchReadSlack = 1024;
+
+    RecipientLookahead(const std::string& text, const void* pScanner, When when = When::kAtOnce);
     ~RecipientLookahead();
     RecipientLookahead(const RecipientLookahead&) = delete;
     RecipientLookahead& operator=(const RecipientLookahead&) = delete;
 
-    // For the scanner pScanner, about to match at cchOffset of its buffer,
-    // which holds cchBuffered bytes: the rules to try. The marks hold only
-    // while the buffer holds the whole text, which is when its byte count is
-    // the text's length (flex keeps one contiguous piece of its input).
-    static RecipientRules RulesAt(const void* pScanner, ptrdiff_t cchOffset, int cchBuffered, bool bInAngle);
+    // The look ahead of the scanner pScanner on this thread, or null.
+    static RecipientLookahead* Of(const void* pScanner);
+
+    // The scanner's automaton read cch more bytes.
+    void NoteRead(size_t cch)
+    {
+        m_cchRead += cch;
+        if (m_cchRead > m_cchBudget) MarkNow();
+    }
+
+    // Whether the marks have been worked out.
+    bool Marked() const { return m_bMarked; }
+
+    // About to match at cchOffset of the scanner's buffer, which holds
+    // cchBuffered bytes: the rules to try. The marks hold only while the
+    // buffer holds the whole text, which is when its byte count is the
+    // text's length (flex keeps one contiguous piece of its input).
+    RecipientRules RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInAngle) const;
 
 private:
-    std::vector<uint8_t> m_marks;  // four bits per position
-    size_t m_cchText;
+    void MarkNow();
+
+    const std::string& m_text;
+    std::vector<uint8_t> m_marks;  // four bits per position; empty until marked
+    size_t m_cchRead = 0;
+    size_t m_cchBudget;
+    bool m_bMarked = false;
     const void* m_pScanner;
     RecipientLookahead* m_pOuter;
 };

@@ -7,7 +7,6 @@
 
 #include "FailingAlloc.h"
 #include "RecipHelpers.h"
-#include "RecipientLookahead.h"
 #include "recipline.h"
 
 namespace {
@@ -66,8 +65,8 @@ TEST(ParseInterface, TheListHandedOutIsAnOrdinaryList)
 // Each allocation fails in turn. The host is promised one of two outcomes:
 // E_OUTOFMEMORY with nothing handed out, or (only when the new list object
 // itself could not be had) S_OK with a null list. Never a list that lost
-// recipients. The long line is scanned with a look ahead, the short one
-// without (kcchShortLine).
+// recipients. The dotted run makes the scanner read far enough ahead that
+// its look ahead marks the line part way, allocating as it does.
 struct SweepCase {
     const char* pszName;
     std::string line;
@@ -86,6 +85,7 @@ const std::string kSweepTail = "\"Smith, John\" <js@host>, bob@host (Bob), x y, 
 const SweepCase kSweeps[] = {
     {"ShortLine", kSweepTail, 5},
     {"LongLine", Repeated("\"Smith, John\" <js@host>, bob@host (Bob), x y, ", 6) + kSweepTail, 23},
+    {"MarkedPartWay", "bob@host, " + Repeated("a.", 600) + ", " + kSweepTail, 7},
 };
 
 class ParseSweep : public testing::TestWithParam<SweepCase> {};
@@ -93,7 +93,6 @@ class ParseSweep : public testing::TestWithParam<SweepCase> {};
 TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
 {
     const SweepCase& c = GetParam();
-    ASSERT_EQ(c.line.size() > kcchShortLine, std::string(c.pszName) == "LongLine");
     Parser parser;
     IRecipList* list = nullptr;
     HRESULT hr = S_OK;

@@ -57,7 +57,7 @@ void ReadTokens(Lexer& lexer, TokenStream* stream)
 
 }  // namespace
 
-TokenStream ScanWithRecipientScanner(const std::string& text)
+TokenStream ScanWithRecipientScanner(const std::string& text, RecipientLookahead::When when, bool* pbMarked)
 {
     TokenStream stream;
     std::ostringstream echoed;
@@ -65,8 +65,9 @@ TokenStream ScanWithRecipientScanner(const std::string& text)
         std::istringstream input(text);
         ScannerMemoryScope scannerRun(text.size());
         RecipientFlexLexer lexer(&input, &echoed);
-        const RecipientLookahead lookahead(text, &lexer);
+        const RecipientLookahead lookahead(text, &lexer, when);
         ReadTokens(lexer, &stream);
+        if (pbMarked) *pbMarked = lookahead.Marked();
     }
     stream.echoed = echoed.str();
     return stream;
@@ -86,9 +87,9 @@ TokenStream ScanWithReferenceScanner(const std::string& text)
     return stream;
 }
 
-testing::AssertionResult SameAsReference(const std::string& text)
+testing::AssertionResult SameAsReference(const std::string& text, RecipientLookahead::When when, bool* pbMarked)
 {
-    const TokenStream fast = ScanWithRecipientScanner(text);
+    const TokenStream fast = ScanWithRecipientScanner(text, when, pbMarked);
     const TokenStream reference = ScanWithReferenceScanner(text);
     const size_t count = fast.tokens.size() < reference.tokens.size() ? fast.tokens.size() : reference.tokens.size();
     for (size_t i = 0; i < count; ++i) {

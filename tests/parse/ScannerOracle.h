@@ -20,13 +20,21 @@ struct TokenStream {
     std::string echoed;
 };
 
-// The recipient scanner, set up over the text as the parse driver sets it up.
-TokenStream ScanWithRecipientScanner(const std::string& text);
+#include "RecipientLookahead.h"
+
+// The recipient scanner over the text, with its look ahead marking the
+// whole text at once, or only when the scanner's reading calls for it,
+// as the parse driver has it; *pbMarked tells whether it marked.
+TokenStream ScanWithRecipientScanner(const std::string& text,
+                                     RecipientLookahead::When when = RecipientLookahead::When::kAtOnce,
+                                     bool* pbMarked = nullptr);
 // The reference scanner over the text.
 TokenStream ScanWithReferenceScanner(const std::string& text);
 
 // Success when both scanners give the same tokens and echo the same bytes;
 // otherwise the text and the first difference.
-testing::AssertionResult SameAsReference(const std::string& text);
+testing::AssertionResult SameAsReference(const std::string& text,
+                                         RecipientLookahead::When when = RecipientLookahead::When::kAtOnce,
+                                         bool* pbMarked = nullptr);
 
 #endif

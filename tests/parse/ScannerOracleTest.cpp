@@ -117,6 +117,47 @@ TEST(ScannerOracle, RepeatedUnits)
     ExpectAgreement(Repeated, 0x1234abcdULL, 4000);
 }
 
+// As the parse driver scans: marks only once the scanner reads far ahead.
+// A long ordinary line never needs them; a run of short tokens that every
+// address rule reads to its end gets them part way through, and the
+// tokens after that point must still be the reference's.
+struct LateMarkCase {
+    const char* pszName;
+    std::string text;
+    bool bMarked;
+};
+void PrintTo(const LateMarkCase& c, std::ostream* os) { *os << c.pszName; }
+
+std::string Times(const std::string& unit, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+const std::string kOrdinary = "John Smith <jsmith@host>, \"Doe, Jane\" <jd@host> (Jane), bob@host, ";
+const LateMarkCase kLateMarks[] = {
+    {"OrdinaryLongLine", Times(kOrdinary, 60), false},
+    {"DottedRun", Times(kOrdinary, 3) + Times("a.", 1500) + ", " + kOrdinary, true},
+    {"BlankRun", Times("a ", 1500) + kOrdinary, true},
+    {"AngleBlanks", Times(kOrdinary, 2) + "<a" + Times(" ", 3000) + ", " + kOrdinary, true},
+    {"KeyThenWords", kOrdinary + "c=" + Times("c ", 1500) + kOrdinary, true},
+    {"CommonNameRun", kOrdinary + "CN=" + Times("x.", 1500) + ", " + kOrdinary, true},
+};
+
+class ScannerLateMarks : public testing::TestWithParam<LateMarkCase> {};
+
+TEST_P(ScannerLateMarks, TokensAreTheReferencesWhenMarksComePartWay)
+{
+    const LateMarkCase& c = GetParam();
+    bool bMarked = false;
+    EXPECT_TRUE(SameAsReference(c.text, RecipientLookahead::When::kWhenNeeded, &bMarked));
+    EXPECT_EQ(bMarked, c.bMarked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScannerLateMarks, testing::ValuesIn(kLateMarks),
+                         [](const testing::TestParamInfo<LateMarkCase>& info) { return info.param.pszName; });
+
 // The fuzz targets' saved inputs, up to the first zero byte as a host
 // would hand them over.
 TEST(ScannerOracle, FuzzCorpus)
