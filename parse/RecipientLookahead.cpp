@@ -395,12 +395,16 @@ void RecipientLookahead::MarkNow()
     m_cchBudget = static_cast<size_t>(-1);
 }
 
-RecipientRules RecipientLookahead::RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInAngle) const
+RecipientRules RecipientLookahead::RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInputEnded,
+                                           bool bInAngle) const
 {
-    if (m_marks.empty() || cchBuffered < 0 || static_cast<size_t>(cchBuffered) != m_text.size() || cchOffset < 0 ||
-        static_cast<size_t>(cchOffset) >= m_text.size())
+    const size_t cchText = m_text.size();
+    if (!m_bMarked || cchOffset < 0 || cchBuffered < 0 || static_cast<size_t>(cchBuffered) > cchText)
         return RecipientRules::kAll;
-    const size_t at = static_cast<size_t>(cchOffset);
+    const size_t cchBuffer = static_cast<size_t>(cchBuffered);
+    if (!bInputEnded && cchBuffer != cchText) return RecipientRules::kAll;
+    if (static_cast<size_t>(cchOffset) >= cchBuffer) return RecipientRules::kAll;
+    const size_t at = cchText - cchBuffer + static_cast<size_t>(cchOffset);
     const uint8_t marks = static_cast<uint8_t>(m_marks[at / 2] >> (at % 2 * 4));
     if (marks & kMarkDotWordRules) return RecipientRules::kAll;
     if ((marks & kMarkOtherRules) || (bInAngle && (marks & kMarkAngleClose))) return RecipientRules::kNoDotWords;

@@ -65,14 +65,20 @@ public:
         if (m_cchRead > m_cchBudget) MarkNow();
     }
 
-    // Whether the marks have been worked out.
+    // Whether the marks have been worked out, and the bytes the scanner's
+    // automaton has read so far.
     bool Marked() const { return m_bMarked; }
+    size_t BytesRead() const { return m_cchRead; }
 
     // About to match at cchOffset of the scanner's buffer, which holds
-    // cchBuffered bytes: the rules to try. The marks hold only while the
-    // buffer holds the whole text, which is when its byte count is the
-    // text's length (flex keeps one contiguous piece of its input).
-    RecipientRules RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInAngle) const;
+    // cchBuffered bytes: the rules to try. The marks hold where the
+    // buffer's positions are known positions of the text. flex reads the
+    // text into its buffer in one piece: until the input is used up the
+    // buffer holds the whole text when its byte count is the text's
+    // length. Once it is used up (bInputEnded), flex may have moved the
+    // rest of the text to the buffer's start: the buffer then holds the
+    // text's last cchBuffered bytes.
+    RecipientRules RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInputEnded, bool bInAngle) const;
 
 private:
     void MarkNow();

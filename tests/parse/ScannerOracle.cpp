@@ -57,7 +57,7 @@ void ReadTokens(Lexer& lexer, TokenStream* stream)
 
 }  // namespace
 
-TokenStream ScanWithRecipientScanner(const std::string& text, RecipientLookahead::When when, bool* pbMarked)
+TokenStream ScanWithRecipientScanner(const std::string& text, RecipientLookahead::When when, LookaheadReport* pReport)
 {
     TokenStream stream;
     std::ostringstream echoed;
@@ -67,7 +67,7 @@ TokenStream ScanWithRecipientScanner(const std::string& text, RecipientLookahead
         RecipientFlexLexer lexer(&input, &echoed);
         const RecipientLookahead lookahead(text, &lexer, when);
         ReadTokens(lexer, &stream);
-        if (pbMarked) *pbMarked = lookahead.Marked();
+        if (pReport) *pReport = {lookahead.Marked(), lookahead.BytesRead()};
     }
     stream.echoed = echoed.str();
     return stream;
@@ -87,9 +87,9 @@ TokenStream ScanWithReferenceScanner(const std::string& text)
     return stream;
 }
 
-testing::AssertionResult SameAsReference(const std::string& text, RecipientLookahead::When when, bool* pbMarked)
+testing::AssertionResult SameAsReference(const std::string& text, RecipientLookahead::When when, LookaheadReport* pReport)
 {
-    const TokenStream fast = ScanWithRecipientScanner(text, when, pbMarked);
+    const TokenStream fast = ScanWithRecipientScanner(text, when, pReport);
     const TokenStream reference = ScanWithReferenceScanner(text);
     const size_t count = fast.tokens.size() < reference.tokens.size() ? fast.tokens.size() : reference.tokens.size();
     for (size_t i = 0; i < count; ++i) {

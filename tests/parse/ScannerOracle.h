@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "RecipientLookahead.h"
+
 // The name of a token kind of the recipient grammar.
 const char* TokenName(int token);
 
@@ -20,14 +22,19 @@ struct TokenStream {
     std::string echoed;
 };
 
-#include "RecipientLookahead.h"
+// What the look ahead saw of a scan: whether it marked the text, and the
+// bytes the scanner's automaton read.
+struct LookaheadReport {
+    bool bMarked = false;
+    size_t cchRead = 0;
+};
 
 // The recipient scanner over the text, with its look ahead marking the
 // whole text at once, or only when the scanner's reading calls for it,
-// as the parse driver has it; *pbMarked tells whether it marked.
+// as the parse driver has it.
 TokenStream ScanWithRecipientScanner(const std::string& text,
                                      RecipientLookahead::When when = RecipientLookahead::When::kAtOnce,
-                                     bool* pbMarked = nullptr);
+                                     LookaheadReport* pReport = nullptr);
 // The reference scanner over the text.
 TokenStream ScanWithReferenceScanner(const std::string& text);
 
@@ -35,6 +42,6 @@ TokenStream ScanWithReferenceScanner(const std::string& text);
 // otherwise the text and the first difference.
 testing::AssertionResult SameAsReference(const std::string& text,
                                          RecipientLookahead::When when = RecipientLookahead::When::kAtOnce,
-                                         bool* pbMarked = nullptr);
+                                         LookaheadReport* pReport = nullptr);
 
 #endif

@@ -119,8 +119,11 @@ TEST(ScannerOracle, RepeatedUnits)
 
 // As the parse driver scans: marks only once the scanner reads far ahead.
 // A long ordinary line never needs them; a run of short tokens that every
-// address rule reads to its end gets them part way through, and the
-// tokens after that point must still be the reference's.
+// address rule reads to its end gets them part way through. The tokens
+// after that point must still be the reference's, and the bytes read stay
+// within a few times the text: the work is linear, also where the run
+// reaches the end of the text and flex moves what is left of it to the
+// start of its buffer.
 struct LateMarkCase {
     const char* pszName;
     std::string text;
@@ -143,6 +146,9 @@ const LateMarkCase kLateMarks[] = {
     {"AngleBlanks", Times(kOrdinary, 2) + "<a" + Times(" ", 3000) + ", " + kOrdinary, true},
     {"KeyThenWords", kOrdinary + "c=" + Times("c ", 1500) + kOrdinary, true},
     {"CommonNameRun", kOrdinary + "CN=" + Times("x.", 1500) + ", " + kOrdinary, true},
+    {"DottedRunToTheEnd", kOrdinary + Times("a.", 3000), true},
+    {"BlankRunToTheEnd", kOrdinary + Times("a ", 3000), true},
+    {"AngleBlanksToTheEnd", kOrdinary + "<a" + Times(" ", 6000), true},
 };
 
 class ScannerLateMarks : public testing::TestWithParam<LateMarkCase> {};
@@ -150,9 +156,11 @@ class ScannerLateMarks : public testing::TestWithParam<LateMarkCase> {};
 TEST_P(ScannerLateMarks, TokensAreTheReferencesWhenMarksComePartWay)
 {
     const LateMarkCase& c = GetParam();
-    bool bMarked = false;
-    EXPECT_TRUE(SameAsReference(c.text, RecipientLookahead::When::kWhenNeeded, &bMarked));
-    EXPECT_EQ(bMarked, c.bMarked);
+    LookaheadReport report;
+    EXPECT_TRUE(SameAsReference(c.text, RecipientLookahead::When::kWhenNeeded, &report));
+    EXPECT_EQ(report.bMarked, c.bMarked);
+    const size_t cchBudget = c.text.size() * RecipientLookahead::kcReadsPerByte + RecipientLookahead::kcchReadSlack;
+    EXPECT_LE(report.cchRead, 2 * cchBudget);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScannerLateMarks, testing::ValuesIn(kLateMarks),
