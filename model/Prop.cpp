@@ -21,6 +21,34 @@ CProp::~CProp()
     ReleaseValue();
 }
 
+CProp::CProp(CProp&& other) noexcept : m_ulTag(0), m_Value()
+{
+    TakeOver(other);
+}
+
+CProp& CProp::operator=(CProp&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseValue();
+        TakeOver(other);
+    }
+    return *this;
+}
+
+// This property holds no value of its own when called.
+void CProp::TakeOver(CProp& other) noexcept
+{
+    m_ulTag = other.m_ulTag;
+    if (PropType(other.m_ulTag) == PT_STRING8 && other.IsInline()) {
+        std::memcpy(m_szInline, other.m_szInline, sizeof m_szInline);
+        m_Value.lpszA = m_szInline;
+    } else {
+        m_Value = other.m_Value;
+    }
+    other.m_ulTag = 0;
+    other.m_Value = PropValueUnion();
+}
+
 void CProp::ReleaseValue()
 {
     switch (PropType(m_ulTag)) {

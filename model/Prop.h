@@ -58,6 +58,10 @@ public:
     virtual ~CProp();
     CProp(const CProp&) = delete;
     CProp& operator=(const CProp&) = delete;
+    // Moves take the value over, and the moved-from property is left
+    // empty; a string kept in the property itself is copied over.
+    CProp(CProp&& other) noexcept;
+    CProp& operator=(CProp&& other) noexcept;
 
     // Stores the new tag and a private copy of the value, releasing the old
     // value. On a failed allocation the result is E_OUTOFMEMORY and the
@@ -75,6 +79,7 @@ private:
     static constexpr size_t kInlineString = 40;
 
     void ReleaseValue();
+    void TakeOver(CProp& other) noexcept;
     bool IsInline() const { return m_Value.lpszA == m_szInline; }
 
     uint32_t m_ulTag;

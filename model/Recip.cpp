@@ -1,6 +1,8 @@
 // Recip.cpp: the property set of one recipient.
 #include "Recip.h"
 
+#include <algorithm>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -8,9 +10,10 @@
 
 CRecip::CRecip(const CRecip& other)
 {
-    for (const auto& entry : other.m_props) {
-        CProp& prop = m_props[entry.first];
-        if (prop.SetValue(entry.second.Tag(), entry.second.Value()) != S_OK) throw std::bad_alloc();
+    m_props.reserve(other.m_props.size());
+    for (const CProp& prop : other.m_props) {
+        m_props.emplace_back();
+        if (m_props.back().SetValue(prop.Tag(), prop.Value()) != S_OK) throw std::bad_alloc();
     }
 }
 
@@ -23,23 +26,38 @@ CRecip& CRecip::operator=(const CRecip& other)
     return *this;
 }
 
+std::vector<CProp>::iterator CRecip::Position(uint32_t ulTag)
+{
+    return std::lower_bound(m_props.begin(), m_props.end(), ulTag,
+                            [](const CProp& prop, uint32_t tag) { return prop.Tag() < tag; });
+}
+
 HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
 {
+    // Room for all of them at once: a parsed recipient gets its three
+    // properties in one call.
+    const size_t cWanted = m_props.size() + cValues;
+    if (cWanted > m_props.capacity()) {
+        try {
+            m_props.reserve(cWanted > 2 * m_props.capacity() ? cWanted : 2 * m_props.capacity());
+        } catch (const std::exception&) {
+            return E_OUTOFMEMORY;
+        }
+    }
     for (uint32_t i = 0; i < cValues; ++i) {
         const SPropValue& value = pValues[i];
-        auto it = m_props.find(value.ulPropTag);
-        const bool bNew = it == m_props.end();
-        if (bNew) {
-            try {
-                it = m_props.emplace(std::piecewise_construct, std::forward_as_tuple(value.ulPropTag),
-                                     std::forward_as_tuple()).first;
-            } catch (const std::bad_alloc&) {
-                return E_OUTOFMEMORY;
-            }
+        auto it = Position(value.ulPropTag);
+        if (it != m_props.end() && it->Tag() == value.ulPropTag) {
+            if (it->SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
+            continue;
         }
-        if (it->second.SetValue(value.ulPropTag, value.Value) != S_OK) {
-            // A property that could not be stored is not left behind empty.
-            if (bNew) m_props.erase(it);
+        // The copy is made before the array changes: the value may be one
+        // of this recipient's own, which moves when the array does.
+        CProp prop;
+        if (prop.SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
+        try {
+            m_props.insert(it, std::move(prop));
+        } catch (const std::exception&) {
             return E_OUTOFMEMORY;
         }
     }
@@ -59,9 +77,9 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
     if (!pTags) {
         uint32_t filled = 0;
-        for (const auto& entry : m_props) {
-            values[filled].ulPropTag = entry.second.Tag();
-            values[filled].Value = entry.second.Value();
+        for (const CProp& prop : m_props) {
+            values[filled].ulPropTag = prop.Tag();
+            values[filled].Value = prop.Value();
             if (g_bTraceEnabled) TracePropertyLine(values[filled]);
             ++filled;
         }
@@ -85,8 +103,9 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
 const CProp* CRecip::Find(uint32_t ulTag) const
 {
-    auto it = m_props.find(ulTag);
-    return it == m_props.end() ? nullptr : &it->second;
+    auto it = std::lower_bound(m_props.begin(), m_props.end(), ulTag,
+                               [](const CProp& prop, uint32_t tag) { return prop.Tag() < tag; });
+    return it != m_props.end() && it->Tag() == ulTag ? &*it : nullptr;
 }
 
 const char* CRecip::FindString(uint32_t ulTag) const

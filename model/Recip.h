@@ -3,7 +3,7 @@
 #define RECIPLINE_MODEL_RECIP_H
 
 #include <cstddef>
-#include <map>
+#include <vector>
 
 #include "Prop.h"
 
@@ -35,9 +35,14 @@ public:
     size_t Count() const { return m_props.size(); }
 
 private:
+    // The property with this tag, or where it would go.
+    std::vector<CProp>::iterator Position(uint32_t ulTag);
+
     // Ordered by tag as an unsigned number: display name, address type,
-    // address, then anything with the high bit set.
-    std::map<uint32_t, CProp> m_props;
+    // address, then anything with the high bit set. A recipient has a few
+    // properties; one array of them costs one allocation, where a tree
+    // would cost one per property.
+    std::vector<CProp> m_props;
 };
 
 #endif

@@ -102,14 +102,12 @@ void KeepBadToken(ParseContext* context, const char* text)
 
 namespace {
 
-// A property that cannot be stored fails the parse: a recipient must not
-// silently lose its address.
-void SetStringProp(CRecip& recip, uint32_t ulTag, std::string& value)
+SPropValue StringProp(uint32_t ulTag, std::string& value)
 {
     SPropValue prop{};
     prop.ulPropTag = ulTag;
     prop.Value.lpszA = &value[0];
-    if (recip.SetProps(1, &prop) != S_OK) throw std::bad_alloc();
+    return prop;
 }
 
 }  // namespace
@@ -123,24 +121,24 @@ void CompleteRecipient(ParseContext* context)
     UnquoteString(context->displayName, nullptr, false);
     UnquoteString(context->comment, nullptr, false);
 
-    if (!context->address.empty()) {
-        SetStringProp(*recip, PR_EMAIL_ADDRESS, context->address);
-        context->address.clear();
+    if (!context->comment.empty()) {
+        context->displayName += '(';
+        context->displayName += context->comment;
+        context->displayName += ')';
     }
-    if (!context->addressType.empty()) {
-        SetStringProp(*recip, PR_ADDRTYPE, context->addressType);
-        context->addressType.clear();
-    }
-    if (!context->displayName.empty() || !context->comment.empty()) {
-        if (!context->comment.empty()) {
-            context->displayName += '(';
-            context->displayName += context->comment;
-            context->displayName += ')';
-            context->comment.clear();
-        }
-        SetStringProp(*recip, PR_DISPLAY_NAME, context->displayName);
-        context->displayName.clear();
-    }
+    // In tag order, all in one call: the recipient makes room once.
+    SPropValue props[3];
+    uint32_t cProps = 0;
+    if (!context->displayName.empty()) props[cProps++] = StringProp(PR_DISPLAY_NAME, context->displayName);
+    if (!context->addressType.empty()) props[cProps++] = StringProp(PR_ADDRTYPE, context->addressType);
+    if (!context->address.empty()) props[cProps++] = StringProp(PR_EMAIL_ADDRESS, context->address);
+    // A property that cannot be stored fails the parse: a recipient must
+    // not silently lose its address.
+    if (recip->SetProps(cProps, props) != S_OK) throw std::bad_alloc();
+    context->displayName.clear();
+    context->addressType.clear();
+    context->address.clear();
+    context->comment.clear();
     context->outList->push_back(recip.get());
     recip.release();
 }

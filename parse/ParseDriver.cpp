@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <string>
+#include <string_view>
 
 #include "LineInput.h"
 #include "ParseContext.h"
@@ -20,13 +20,15 @@
 int yylex(char** value, ParseContext* context)
 {
     const int token = context->lexer->yylex();
-    *value = context->tokenTexts.Copy(context->lexer->YYText());
+    // The input holds no zero byte, so a token's length is its text's.
+    *value = context->tokenTexts.Copy(context->lexer->YYText(), static_cast<size_t>(context->lexer->YYLeng()));
     return token;
 }
 
 HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
 {
-    const std::string line(text);
+    // The scanner reads the text where it lies; its caller keeps it.
+    const std::string_view line(text);
     LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
     LineLexer lexer(&input);

@@ -6,7 +6,7 @@
 
 #include "Recip.h"
 
-// Appends the recipients of text (zero-terminated) to list, in input
+// Appends the recipients of text (zero-terminated, read in place) to list, in input
 // order; the list owns them. S_OK for any input; E_FAIL only if the parser
 // gave up. Runs out of memory with std::bad_alloc; recipients appended by
 // then stay in the list, for the caller to remove. Syntax errors and bytes

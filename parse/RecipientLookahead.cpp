@@ -99,7 +99,7 @@ struct QuoteBody {
 
 class MarkPass {
 public:
-    MarkPass(const std::string& text, std::vector<uint8_t>& marks) : m_text(text), m_marks(marks) {}
+    MarkPass(std::string_view text, std::vector<uint8_t>& marks) : m_text(text), m_marks(marks) {}
     void Run();
 
 private:
@@ -124,7 +124,7 @@ private:
     void Step(size_t i);
     bool StepInWord(size_t i);
 
-    const std::string& m_text;
+    const std::string_view m_text;
     std::vector<uint8_t>& m_marks;
     const unsigned char* m_pBytes = nullptr;
     size_t m_firstByte = 0;
@@ -364,7 +364,7 @@ void MarkPass::Run()
 
 }  // namespace
 
-RecipientLookahead::RecipientLookahead(const std::string& text, const void* pScanner, When when)
+RecipientLookahead::RecipientLookahead(std::string_view text, const void* pScanner, When when)
     : m_text(text),
       m_cchBudget(text.size() * kcReadsPerByte + kcchReadSlack),
       m_pScanner(pScanner),

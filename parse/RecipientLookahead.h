@@ -15,7 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // The rule sets of the scanner's start conditions at top level and inside
@@ -50,7 +50,7 @@ public:
     static constexpr size_t kcReadsPerByte = 4;
     static constexpr size_t kcchReadSlack = 1024;
 
-    RecipientLookahead(const std::string& text, const void* pScanner, When when = When::kAtOnce);
+    RecipientLookahead(std::string_view text, const void* pScanner, When when = When::kAtOnce);
     ~RecipientLookahead();
     RecipientLookahead(const RecipientLookahead&) = delete;
     RecipientLookahead& operator=(const RecipientLookahead&) = delete;
@@ -83,7 +83,7 @@ public:
 private:
     void MarkNow();
 
-    const std::string& m_text;
+    const std::string_view m_text;
     std::vector<uint8_t> m_marks;  // four bits per position; empty until marked
     size_t m_cchRead = 0;
     size_t m_cchBudget;

@@ -11,9 +11,9 @@ namespace {
 constexpr size_t kChunkSize = 1024;
 }
 
-char* TokenTexts::Copy(const char* text)
+char* TokenTexts::Copy(const char* text, size_t cch)
 {
-    const size_t cb = std::strlen(text) + 1;
+    const size_t cb = cch + 1;
     if (m_chunks.empty() || m_chunks.back().cbSize - m_cbUsed < cb) {
         const size_t cbChunk = cb > kChunkSize ? cb : kChunkSize;
         m_chunks.reserve(m_chunks.size() + 1);
@@ -21,7 +21,8 @@ char* TokenTexts::Copy(const char* text)
         m_cbUsed = 0;
     }
     char* copy = m_chunks.back().pData.get() + m_cbUsed;
-    std::memcpy(copy, text, cb);
+    std::memcpy(copy, text, cch);
+    copy[cch] = '\0';
     m_cbUsed += cb;
     return copy;
 }

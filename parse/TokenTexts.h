@@ -11,9 +11,9 @@
 
 class TokenTexts {
 public:
-    // A zero-terminated copy of text up to its first zero byte; it stays
-    // valid until the next Release. Throws std::bad_alloc.
-    char* Copy(const char* text);
+    // A zero-terminated copy of the cch bytes of text; it stays valid until
+    // the next Release. Throws std::bad_alloc.
+    char* Copy(const char* text, size_t cch);
     // Ends the life of every copy. Keeps the largest chunk for reuse.
     void Release();
 

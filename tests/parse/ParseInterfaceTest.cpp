@@ -120,8 +120,8 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
-    // one or more allocations per recipient and per token group
-    EXPECT_GE(points, 4 * c.cRecips);
+    // at least the recipient, its properties and its list node each
+    EXPECT_GE(points, 3 * c.cRecips);
     EXPECT_EQ(nullLists, 1u);
     EXPECT_EQ(complete.size(), c.cRecips);
 }
