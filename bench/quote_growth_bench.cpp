@@ -1,10 +1,11 @@
 // quote_growth_bench: QuoteString (the quote scanner with its look ahead)
 // over the shapes that once cost it time quadratic in their length: long
-// runs with no separator that every address rule reads to their end. At
-// 10 KB, 100 KB and 1 MB the time per byte (bytes_per_second) should stay
-// flat; the complexity fit over n, the length in bytes, should read O(N).
-// The mixed shapes, where one far-reaching rule can match at every byte,
-// are still quadratic and run at 10 KB and 20 KB only.
+// runs with no separator that every address rule reads to their end, and
+// the mixed shapes, where one group of address rules matches at every unit
+// while a rule of another group reads to the end of the text. At 10 KB,
+// 100 KB and 1 MB the time per byte (bytes_per_second) should stay flat;
+// the complexity fit over n, the length in bytes, should read O(N). A
+// shape marked not linear runs at 10 KB and 20 KB only.
 //
 //   build/<dir>/bench/quote_growth_bench --benchmark_filter=word
 #include <benchmark/benchmark.h>
@@ -17,29 +18,49 @@ namespace {
 
 struct Shape {
     const char* name;
+    const char* start;  // before the repeated unit: inside brackets, after a type word
     const char* unit;
     bool bLinear;
 };
 
 const Shape kShapes[] = {
-    {"word", "a", true},
-    {"spaced_words", "a ", true},
-    {"dotted", "a.", true},
-    {"pairs", "ab", true},
-    {"bars", "a|", true},
-    {"common_names", "CN=a/", true},
-    {"keys", "c=a", true},
-    {"quotes", "\"a", true},
-    {"colons", "a:", true},
-    {"slashes", "a/", true},
-    {"ats", "a@", true},
-    {"mailboxes", "a@b ", true},
-    {"mixed", "ab.c|d=", false},
+    {"word", "", "a", true},
+    {"spaced_words", "", "a ", true},
+    {"dotted", "", "a.", true},
+    {"pairs", "", "ab", true},
+    {"bars", "", "a|", true},
+    {"common_names", "", "CN=a/", true},
+    {"keys", "", "c=a", true},
+    {"quotes", "", "\"a", true},
+    {"colons", "", "a:", true},
+    {"slashes", "", "a/", true},
+    {"ats", "", "a@", true},
+    {"mailboxes", "", "a@b ", true},
+    // Mixed: the bar rule matches, the Internet rules read on for an @.
+    {"mixed", "", "ab.c|d=", true},
+    // The Internet rules match, the bar rule reads on for a |.
+    {"spaced_mailboxes", "", "a b@c ", true},
+    // A GroupWise name matches, the bar and MS Mail rules read on.
+    {"groupwise_equals", "", "ab.c=", true},
+    {"groupwise_quotes", "", "ab.c\"", true},
+    // Inside brackets, a blank starts a mailbox that reads on for an @.
+    {"angle_groupwise", "<", "ab.cd ", true},
+    // After a type word, a group's colon; the bar rule reads on.
+    {"typed_groups", "", "x:a ", true},
+    {"angle_type_words", "<", ":a", true},
+    // An X.400 list matches, a canonical Notes name reads on for a /.
+    {"x400_common_names", "", "cn=a; ", true},
+    // A bar name matches, the MS Mail and type-word rules read on.
+    {"double_bars", "", "ab|c||", true},
+    // A mailbox matches, a canonical Notes name reads on.
+    {"common_name_mailboxes", "", "CN=a@b ", true},
+    // A quoted GroupWise user whose quotes are all escaped never closes.
+    {"escaped_quotes", "", "\".\\", true},
 };
 
 void BM_Quote(benchmark::State& state, const Shape& shape)
 {
-    std::string text;
+    std::string text = shape.start;
     while (text.size() < static_cast<size_t>(state.range(0))) text += shape.unit;
     text.resize(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {

@@ -70,7 +70,7 @@ private:
     std::string m_pending;  // text collected since the last output
     bool m_bIgnoreSeparators;
     int m_nCommentDepth = 0;
-    std::vector<uint8_t> m_marks;  // per byte of the text, QuoteLookaheadMark bits
+    std::vector<uint16_t> m_marks;  // per byte of the text, group bits per condition
 };
 
 #endif

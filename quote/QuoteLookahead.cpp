@@ -1,5 +1,5 @@
 // QuoteLookahead.cpp: the backward pass over a text marking where the
-// quote scanner's far-reaching rules (Quote.l) can match.
+// groups of the quote scanner's far-reaching rules (Quote.l) can match.
 #include "QuoteLookahead.h"
 
 #include <cstddef>
@@ -20,6 +20,7 @@ enum ClassBit : uint16_t {
     kMsmid = 1 << 8,      // msmid
     kX4key = 1 << 9,      // x4key
     kX4value = 1 << 10,   // x4value
+    kNdomain = 1 << 11,   // ndomain
 };
 
 bool Control(unsigned c)
@@ -51,6 +52,7 @@ struct ClassTable {
             if (!ctl && !In(c, "/:<=>@[\\]")) b |= kMsmid;
             if (In(c, "-.1234acdginopstuxy")) b |= kX4key;
             if (!ctl && !In(c, "/:;<=>@[\\]")) b |= kX4value;
+            if (!ctl && !In(c, "(,;@")) b |= kNdomain;
             bits[c] = b;
         }
     }
@@ -62,18 +64,28 @@ const ClassTable& Classes()
     return table;
 }
 
-// Helper bits kept per position while the pass runs.
-enum HelperBit : uint8_t {
-    kMsmidToSlash = 8,    // a nonempty msmid run starts here and ends at /
-    kValueToSemi = 16,    // a nonempty x4value run starts here and ends at ;
+// Helper bits kept per position while the pass runs, above the marks.
+enum HelperBit : uint16_t {
+    kMsmidToSlash = 1 << 9,  // a nonempty msmid run starts here and ends at /
+    kValueToSemi = 1 << 10,  // a nonempty x4value run starts here and ends at ;
 };
+
+unsigned GroupIf(bool bCanMatch, QuoteLookaheadGroup group)
+{
+    return bCanMatch ? static_cast<unsigned>(group) : 0u;
+}
+
+uint16_t Mark(unsigned groups, QuoteLookaheadCondition condition)
+{
+    return static_cast<uint16_t>(groups << (3 * condition));
+}
 
 }  // namespace
 
-std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
+std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text)
 {
     const size_t n = text.size();
-    std::vector<uint8_t> marks(n, 0);
+    std::vector<uint16_t> marks(n, 0);
     const uint16_t* const cls = Classes().bits;
     auto at = [&](size_t i) -> unsigned { return i < n ? static_cast<unsigned char>(text[i]) : 256u; };
     auto has = [&](size_t i, uint16_t bit) { return (cls[at(i)] & bit) != 0; };
@@ -83,7 +95,12 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
     size_t endLpcharTab = n, endLpchar = n, endTypeword = n, endGwchar = n, endGwname = n, endBarhead = n,
            endDomchar = n, endMsmid = n, endX4key = n, endX4value = n;
     // Whether a piece occurs after the position being marked.
-    bool bSlashO = false, bSlashCn = false, bQuoteDot = false;
+    bool bSlashO = false, bSlashCn = false;
+    // Where a quoted string's text read from p + 1 and from p + 2 ends: the
+    // index of its closing quote, or n where it never closes. A backslash
+    // takes the byte after it, so the end is the same whichever way the
+    // scanner reads.
+    size_t quoteCloseNext = n, quoteCloseAfterNext = n;
     for (size_t p = n; p-- > 0;) {
         const size_t endBarheadNext = endBarhead;  // the barhead run from p + 1
         const uint16_t b = cls[at(p)];
@@ -102,8 +119,14 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
 
         const unsigned c = at(p);
         const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        // Internet and Notes @ addresses, rules 6, 9, 10, 11 beyond one byte.
-        const bool bMailbox = at(endLpcharTab) == '@';
+        // Internet and Notes @ addresses, rules 6, 9, 10, 11 beyond one byte:
+        // a run of the local part's bytes, an @, and a domain byte (of
+        // ndomain for rule 9 with no domain before its second @, of domchar,
+        // a part of ndomain, otherwise). Outside brackets the local part
+        // does not start with a blank.
+        const bool bAt = endLpcharTab > p && at(endLpcharTab) == '@';
+        const bool bMailboxAtTop = bAt && c != ' ' && c != '\t' && has(endLpcharTab + 1, kNdomain);
+        const bool bMailboxInAngle = bAt && has(endLpcharTab + 1, kDomchar);
         // The type word, rule 3.
         const bool bTypeWord = endTypeword > p && at(endTypeword) == ':';
         // Groups: rule 12 (one byte or more before the colon), rule 13 (two).
@@ -129,13 +152,17 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
         // dot and a name byte, or a blank and <; or a quoted user, then a dot.
         const bool bGwDotted = endGwname >= p + 2 && at(endGwname) == '.' && has(endGwname + 1, kGwchar);
         const bool bGwDisplay = endGwname >= p + 2 && at(endGwname) == '<' && at(endGwname - 1) == ' ';
-        const bool bGwQuoted = c == '"' && bQuoteDot;
+        const bool bGwQuoted = c == '"' && quoteCloseNext > p + 1 && quoteCloseNext < n &&
+                               at(quoteCloseNext + 1) == '.' && has(quoteCloseNext + 2, kGwchar);
 
-        const bool bCommon = bMailbox || bGwBracket || bBars || bCanonical || bExchange || bMsMail || bX400 ||
-                             bGwDotted || bGwDisplay || bGwQuoted;
-        if (bCommon || bGroupAtTop || bTypeWord) marks[p] |= kFarAtTop;
-        if (bCommon || bGroupAtTop) marks[p] |= kFarTyped;
-        if (bCommon || bGroupInAngle || bTypeWord) marks[p] |= kFarInAngle;
+        const bool bNamesTyped = bCanonical || bExchange || bGwBracket || bGwDotted || bGwDisplay || bGwQuoted;
+        const unsigned bars = GroupIf(bBars, kGroupBars);
+        const unsigned namesTyped = GroupIf(bNamesTyped, kGroupNames);
+        const unsigned names = GroupIf(bNamesTyped || bTypeWord, kGroupNames);
+        const unsigned mailAtTop = GroupIf(bMailboxAtTop || bGroupAtTop || bMsMail || bX400, kGroupMail);
+        const unsigned mailInAngle = GroupIf(bMailboxInAngle || bGroupInAngle || bMsMail || bX400, kGroupMail);
+        marks[p] |= Mark(mailAtTop | bars | names, kAtTop) | Mark(mailAtTop | bars | namesTyped, kTyped) |
+                    Mark(mailInAngle | bars | names, kInAngle);
 
         if (c == '/') {
             const unsigned c1 = at(p + 1);
@@ -143,7 +170,18 @@ std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text)
             if (((c1 == 'C' && at(p + 2) == 'N') || (c1 == 'c' && at(p + 2) == 'n')) && at(p + 3) == '=')
                 bSlashCn = true;
         }
-        if (c == '"' && at(p + 1) == '.') bQuoteDot = true;
+        size_t quoteClose = n;
+        if (c == '"') {
+            quoteClose = p;
+        } else if (c == '\\') {
+            const unsigned c1 = at(p + 1);
+            if (c1 >= 0x01 && c1 <= 0x7f) quoteClose = quoteCloseAfterNext;
+        } else if (c != '\r') {
+            quoteClose = quoteCloseNext;
+        }
+        quoteCloseAfterNext = quoteCloseNext;
+        quoteCloseNext = quoteClose;
     }
+    for (uint16_t& mark : marks) mark &= static_cast<uint16_t>(kMsmidToSlash - 1);
     return marks;
 }

@@ -1,15 +1,23 @@
-// QuoteLookahead.h: which of the quote scanner's far-reaching rules can
-// match at each position of a text, worked out in one backward pass before
-// the scan.
+// QuoteLookahead.h: which groups of the quote scanner's far-reaching rules
+// can match at each position of a text, worked out in one backward pass
+// before the scan.
 //
 // Most address rules of the quote scanner begin with a run of a wide class
 // (a word with blanks, a value, a name) and decide at its end: `a b c` is
 // an address only if an `@`, `:`, `|`, `/`, `=` or `.` part follows.
 // Ordinary words are taken one byte at a time, and flex's automaton reads
 // to the end of the run from every one of those bytes before it backs up,
-// so long runs cost time quadratic in their length. Where none of those
-// rules can match, the scanner uses start conditions without them; as flex
-// chooses among the rules that match, the result is the same.
+// so long runs cost time quadratic in their length. The rules are split in
+// three groups, and the scanner uses start conditions without the groups
+// that cannot match at a position; as flex chooses among the rules that
+// match, the result is the same. One group alone is not enough: in
+// `ab.c|d=` repeated the bar rule matches at every word while the Internet
+// rules read to the end looking for `@`, and in `a b@c ` repeated it is the
+// other way round. The groups are chosen so that where a group matches,
+// the runs of the other rules in its group end about where its match does:
+//   mail:  Internet and Notes @ addresses, groups, MS Mail paths, X.400
+//   bars:  bar-separated Notes names
+//   names: type words, canonical Notes names, Exchange names, GroupWise
 #ifndef RECIPLINE_QUOTE_QUOTELOOKAHEAD_H
 #define RECIPLINE_QUOTE_QUOTELOOKAHEAD_H
 
@@ -17,17 +25,30 @@
 #include <string>
 #include <vector>
 
-// Bits of a position's mark: some far-reaching rule of that start
-// condition may match there.
-enum QuoteLookaheadMark : uint8_t {
-    kFarAtTop = 1,    // INITIAL
-    kFarTyped = 2,    // TYPED (after an address-type word)
-    kFarInAngle = 4,  // ANGLE
+// The groups of far-reaching rules, as bits.
+enum QuoteLookaheadGroup : uint16_t {
+    kGroupMail = 1,
+    kGroupBars = 2,
+    kGroupNames = 4,
 };
 
-// One mark per byte of text. A clear bit is a proof that none of the
-// rules left out of the plain start condition matches there; a set bit
-// only says that one might.
-std::vector<uint8_t> QuoteLookaheadMarks(const std::string& text);
+// The start conditions the marks are kept for; a mark holds the group bits
+// of each at its own place.
+enum QuoteLookaheadCondition : unsigned {
+    kAtTop = 0,    // INITIAL
+    kTyped = 1,    // TYPED (after an address-type word)
+    kInAngle = 2,  // ANGLE
+};
+
+// The groups of a mark that may match in the condition.
+inline unsigned QuoteLookaheadGroups(uint16_t mark, QuoteLookaheadCondition condition)
+{
+    return (mark >> (3 * condition)) & 7u;
+}
+
+// One mark per byte of text. A clear bit is a proof that no rule of that
+// group matches there in that condition; a set bit only says that one
+// might.
+std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text);
 
 #endif

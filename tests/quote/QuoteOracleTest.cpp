@@ -131,7 +131,18 @@ const char* const kPieces[] = {
     "a", "b", "Z", "0", " ", "  ", "\t", ".", "|", "@", ":", "/", "=", "<", ">", "(", ")", "}", "\"", "\\",
     ";", ",", "#", "[", "]", "-", "_", "'", "\r", "\n", "\x7f", "\xe9", "CN=", "cn=", "/OU=", "/O=", "/o=",
     "/cn=", "SMTP:", "dda:", ":[", "].", " <", "ab", "abc.", "c=", "ab.cd", "a@b", "x:", "\x01",
+    "|d=", "b@c", "ab.c", "||", "cn=a;", "x:a", "\".]", "a b@", "CN=a@b", "a|b,",
 };
+
+// Shapes where one group of far-reaching rules can match at every unit
+// while another reads to the end of the text, and the starts that put the
+// scanner inside brackets or after a type word.
+const char* const kMixedShapes[] = {
+    "ab.c|d=", "ab.cd ", "a b@c ", "ab.c=", "x:a ", "ab.c\"", "\".]0", "cn=a; ", "ab|c||", "CN=a@b ",
+    "/o=a@b ", "c=a|b,", "a|b.cd", "ab.c@", "x:a@b ", "ab <\"", "CN=a|b ",
+    "\".\\", "\"a\\\"b\".", "a <\".\\",
+};
+const char* const kStarts[] = {"", "SMTP:", "<", "(x) ", "a@b, ", "<x:"};
 
 std::string Generated(Random& random, size_t cPieces)
 {
@@ -167,6 +178,19 @@ std::string Mutated(Random& random, std::string text)
         }
     }
     return text;
+}
+
+// A mixed shape or a generated one repeated after a start, and often
+// mutated: the texts where the scanner moves between its start conditions
+// without some of the rule groups.
+std::string MixedRepeated(Random& random)
+{
+    const std::string shape = random.Below(2) ? kMixedShapes[random.Below(std::size(kMixedShapes))]
+                                              : Generated(random, 1 + random.Below(4));
+    std::string text = kStarts[random.Below(std::size(kStarts))];
+    const size_t count = 1 + random.Below(40);
+    for (size_t i = 0; i < count; ++i) text += shape;
+    return random.Below(2) ? text : Mutated(random, text);
 }
 
 // The text of a quote corpus file: the last zero-separated piece after the
@@ -216,6 +240,7 @@ TEST(QuoteOracle, GeneratedTextsQuoteAlike)
     for (int i = 0; i < 4000; ++i) ASSERT_TRUE(SameAsReference(Generated(random, 1 + random.Below(24)), &cRuns));
     for (int i = 0; i < 1500; ++i) ASSERT_TRUE(SameAsReference(Repeated(random), &cRuns));
     for (int i = 0; i < 400; ++i) ASSERT_TRUE(SameAsReference(Generated(random, 100 + random.Below(300)), &cRuns));
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(SameAsReference(MixedRepeated(random), &cRuns));
     std::printf("generated: %zu runs\n", cRuns);
 }
 
