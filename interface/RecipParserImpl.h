@@ -1,8 +1,10 @@
-// RecipParserImpl.h: IRecipParser; stateless, so any number of calls in any
-// order are fine.
+// RecipParserImpl.h: IRecipParser. It holds nothing but a scanner kept
+// for its next parse (ScannerKeeper.h), so any number of calls, from any
+// threads, in any order, are fine.
 #ifndef RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 #define RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 
+#include "ScannerKeeper.h"
 #include "recipline.h"
 
 class CRecipParserImpl : public IRecipParser {
@@ -15,6 +17,9 @@ public:
                    int32_t* pcch) override;
     HRESULT Parse(const char* pszText, IRecipList** ppList) override;
     void Release() override;
+
+private:
+    ScannerKeeper m_keeper;
 };
 
 #endif

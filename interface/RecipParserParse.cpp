@@ -26,7 +26,7 @@ HRESULT CRecipParserImpl::Parse(const char* pszText, IRecipList** ppList)
     if (!pszText || !ppList) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
         CRecipList parsed;
-        const HRESULT hr = parsed.Parse(pszText);
+        const HRESULT hr = parsed.Parse(pszText, &m_keeper);
         if (hr < 0) return hr;
         CRecipListImpl* pImpl = new (std::nothrow) CRecipListImpl();
         if (!pImpl) {

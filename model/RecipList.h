@@ -7,6 +7,8 @@
 
 #include "Recip.h"
 
+class ScannerKeeper;  // the parse subsystem's
+
 class CRecipList {
 public:
     CRecipList() = default;
@@ -34,8 +36,9 @@ public:
     void SetStyle(int32_t nStyle) { m_nStyle = nStyle; }
 
     // Replaces the content with the recipients of a recipient line. On
-    // failure the list is as it was.
-    HRESULT Parse(const char* pszText);
+    // failure the list is as it was. A keeper lends the scanner of the
+    // parser object's last parse.
+    HRESULT Parse(const char* pszText, ScannerKeeper* pKeeper = nullptr);
     // Joins the recipients into one line in the given style (0: the list's
     // own). On success *ppszText is a new array (release with delete[]) and
     // *pcbSize, when given, its length plus one.

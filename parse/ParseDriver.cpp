@@ -16,6 +16,7 @@
 #include "RecipientLookahead.h"
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
+#include "ScannerKeeper.h"
 
 int yylex(char** value, ParseContext* context)
 {
@@ -25,19 +26,32 @@ int yylex(char** value, ParseContext* context)
     return token;
 }
 
-HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list)
+HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeeper* pKeeper)
 {
     // The scanner reads the text where it lies; its caller keeps it.
     const std::string_view line(text);
     LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
-    LineLexer lexer(&input);
-    // Most lines are scanned without marks; a line on which the scanner
-    // reads far ahead gets them (RecipientLookahead.h).
-    const RecipientLookahead lookahead(line, &lexer, RecipientLookahead::When::kWhenNeeded);
-
-    ParseContext context{list, &lexer, {}, {}, {}, {}, {}, false};
-    return yyparse(&context) == 0 ? S_OK : E_FAIL;
+    std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;
+    if (lexer) {
+        lexer->Restart(&input);
+    } else {
+        lexer = std::make_unique<LineLexer>(&input);
+    }
+    HRESULT hr;
+    {
+        // Most lines are scanned without marks; a line on which the
+        // scanner reads far ahead gets them (RecipientLookahead.h).
+        const RecipientLookahead lookahead(line, lexer.get(), RecipientLookahead::When::kWhenNeeded);
+        ParseContext context{list, lexer.get(), {}, {}, {}, {}, {}, false};
+        hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
+    }
+    // A scanner that threw on the way is destroyed, before the scope.
+    if (pKeeper) {
+        lexer->ReleaseBlocks();
+        pKeeper->GiveBack(std::move(lexer));
+    }
+    return hr;
 }
 
 namespace {
@@ -52,7 +66,7 @@ void DestroyRange(std::list<CRecip*>& recips, std::list<CRecip*>::iterator first
 
 }  // namespace
 
-HRESULT CRecipList::Parse(const char* pszText)
+HRESULT CRecipList::Parse(const char* pszText, ScannerKeeper* pKeeper)
 {
     const size_t oldCount = m_recips.size();
     const size_t cb = std::strlen(pszText) + 1;
@@ -62,7 +76,7 @@ HRESULT CRecipList::Parse(const char* pszText)
 
     HRESULT hr;
     try {
-        hr = ParseRecipients(copy.get(), &m_recips);
+        hr = ParseRecipients(copy.get(), &m_recips, pKeeper);
     } catch (...) {
         // What this call appended goes; the list is as it was.
         DestroyRange(m_recips, std::next(m_recips.begin(), oldCount), m_recips.end());

@@ -6,11 +6,14 @@
 
 #include "Recip.h"
 
+class ScannerKeeper;
+
 // Appends the recipients of text (zero-terminated, read in place) to list, in input
 // order; the list owns them. S_OK for any input; E_FAIL only if the parser
 // gave up. Runs out of memory with std::bad_alloc; recipients appended by
 // then stay in the list, for the caller to remove. Syntax errors and bytes
 // the scanner cannot place are written to standard output.
-HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list);
+// With a keeper, its kept scanner is used and a scanner is kept after.
+HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeeper* pKeeper = nullptr);
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "FailingAlloc.h"
 #include "RecipHelpers.h"
@@ -60,6 +62,45 @@ TEST(ParseInterface, TheListHandedOutIsAnOrdinaryList)
     EXPECT_EQ(ReadList(list), (std::vector<Recipient>{{std::nullopt, "SMTP", "c@d"}}));
     // and the parser can go first
     list->Release();
+}
+
+// A parser keeps its scanner for the next parse. Whatever state a line
+// leaves the scanner in (an open comment, literal, angle address or quoted
+// string; marks; a huge buffer), the next line must parse exactly as with
+// a new parser, and the same line again as the first time.
+std::vector<Recipient> ParseOnce(IRecipParser* parser, const std::string& line)
+{
+    IRecipList* list = nullptr;
+    EXPECT_EQ(parser->Parse(line.c_str(), &list), S_OK);
+    std::vector<Recipient> read;
+    if (list) read = ReadList(list);
+    if (list) list->Release();
+    return read;
+}
+
+TEST(ParseInterface, TheNextParseIsUntouchedByTheLastOnesScannerState)
+{
+    std::string marked;
+    for (int i = 0; i < 3000; ++i) marked += "a.";
+    const std::string firsts[] = {
+        "a (open comment", "x [1.2", "Ann <a@b", "\"open quote", "X400:c=US;a=B;", "SMTP:(x", "g: a@b,",
+        "CN=a/O=b", "((nested (deep", "a\\", marked, "", "u:[po.dom].user@host",
+    };
+    const std::string nexts[] = {
+        "John Smith <jsmith@host>, bob@host", "(Bob) bob@host", "[1.2.3.4]", "a b c", "\"Doe, J\" <j@d>",
+        "c=US;a=B;", "x",
+    };
+    testing::internal::CaptureStdout();
+    for (const std::string& first : firsts) {
+        for (const std::string& next : nexts) {
+            Parser reused;
+            Parser fresh;
+            const std::vector<Recipient> firstTime = ParseOnce(reused.p, first);
+            EXPECT_EQ(ParseOnce(reused.p, next), ParseOnce(fresh.p, next)) << "after \"" << first.substr(0, 40) << "\"";
+            EXPECT_EQ(ParseOnce(reused.p, first), firstTime) << first.substr(0, 40);
+        }
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 // Each allocation fails in turn. The host is promised one of two outcomes:

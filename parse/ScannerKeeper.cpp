@@ -1,0 +1,20 @@
+// ScannerKeeper.cpp: the hand-over of the kept scanner.
+#include "ScannerKeeper.h"
+
+#include "LineInput.h"
+
+ScannerKeeper::~ScannerKeeper()
+{
+    delete m_pKept.exchange(nullptr);
+}
+
+std::unique_ptr<LineLexer> ScannerKeeper::Take()
+{
+    return std::unique_ptr<LineLexer>(m_pKept.exchange(nullptr, std::memory_order_acquire));
+}
+
+void ScannerKeeper::GiveBack(std::unique_ptr<LineLexer> pLexer)
+{
+    LineLexer* pNone = nullptr;
+    if (m_pKept.compare_exchange_strong(pNone, pLexer.get(), std::memory_order_release)) pLexer.release();
+}
