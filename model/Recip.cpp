@@ -51,6 +51,16 @@ HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
             if (it->SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
             continue;
         }
+        if (it == m_props.end()) {
+            // Room was made above, so nothing moves: the value may be one
+            // of this recipient's own.
+            m_props.emplace_back();
+            if (m_props.back().SetValue(value.ulPropTag, value.Value) != S_OK) {
+                m_props.pop_back();
+                return E_OUTOFMEMORY;
+            }
+            continue;
+        }
         // The copy is made before the array changes: the value may be one
         // of this recipient's own, which moves when the array does.
         CProp prop;
