@@ -38,6 +38,9 @@ const Shape kShapes[] = {
     {"mailboxes", "", "a@b ", true},
     // Mixed: the bar rule matches, the Internet rules read on for an @.
     {"mixed", "", "ab.c|d=", true},
+    // The group rule reads the whole text once, and flex moves what is
+    // left of it to the start of its buffer; the marks must still hold.
+    {"mixed_after_group", "<g:", "ab.c|d=", true},
     // The Internet rules match, the bar rule reads on for a |.
     {"spaced_mailboxes", "", "a b@c ", true},
     // A GroupWise name matches, the bar and MS Mail rules read on.
