@@ -152,7 +152,9 @@ struct Mismatches {
     }
 };
 
-void RunThreads(bool bTrace)
+// Each thread parses with a parser of its own, or all with one: a parser
+// keeps its scanner for its next parse, and the threads hand it on.
+void RunThreads(bool bTrace, bool bSharedParser = false)
 {
     IRecipParser* parser = nullptr;
     ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
@@ -172,11 +174,13 @@ void RunThreads(bool bTrace)
     std::atomic<size_t> nextLong{0};
     std::atomic<long> operations{0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds());
+    IRecipParser* shared = nullptr;
+    if (bSharedParser) ASSERT_EQ(CreateIRecipParser(&shared), S_OK);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            IRecipParser* own = nullptr;
-            if (CreateIRecipParser(&own) != S_OK || !own) {
+            IRecipParser* own = shared;
+            if (!own && (CreateIRecipParser(&own) != S_OK || !own)) {
                 mismatches.Add("no parser");
                 return;
             }
@@ -199,10 +203,11 @@ void RunThreads(bool bTrace)
                 }
                 operations.fetch_add(1, std::memory_order_relaxed);
             }
-            own->Release();
+            if (own != shared) own->Release();
         });
     }
     for (std::thread& th : threads) th.join();
+    if (shared) shared->Release();
     g_bTraceEnabled = 0;
 
     EXPECT_EQ(mismatches.count.load(), 0) << "first: " << mismatches.first;
@@ -225,6 +230,8 @@ void RemoveOptionFile()
 }
 
 TEST(Threads, ResultsEqualTheSingleThreadedOnes) { RunThreads(false); }
+
+TEST(Threads, OneParserForAllThreads) { RunThreads(false, true); }
 
 TEST(Threads, WithTracingOn)
 {
