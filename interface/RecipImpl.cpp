@@ -2,9 +2,11 @@
 #include "RecipImpl.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Guard.h"
+#include "TracePoints.h"
 
 bool IsServedTag(uint32_t ulTag)
 {
@@ -21,25 +23,31 @@ HRESULT CRecipImpl::GetProp(uint32_t ulTag, char** ppsz)
     if (!ppsz) return E_INVALIDARG;
     *ppsz = nullptr;
     return GuardedCall([&]() -> HRESULT {
-        SPropTagArray tags = {1, {ulTag}};
-        uint32_t cValues = 0;
-        SPropValue* values = nullptr;
-        HRESULT hr = m_recip.GetProps(&tags, &cValues, &values);
-        if (hr < 0) return hr;
-        hr = S_OK;
-        if (!IsServedTag(ulTag) || PropType(values[0].ulPropTag) == PT_ERROR) {
-            hr = S_FALSE;
-        } else if (const char* value = values[0].Value.lpszA) {
-            const size_t n = std::strlen(value) + 1;
-            *ppsz = new (std::nothrow) char[n];
-            if (*ppsz) {
-                std::memcpy(*ppsz, value, n);
-            } else {
-                hr = E_OUTOFMEMORY;
-            }
+        // With tracing on the property is read through GetProps, which
+        // traces the read; otherwise it is looked up directly.
+        bool bFound = false;
+        const char* value = nullptr;
+        std::unique_ptr<SPropValue[]> values;
+        if (g_bTraceEnabled) {
+            SPropTagArray tags = {1, {ulTag}};
+            uint32_t cValues = 0;
+            SPropValue* pValues = nullptr;
+            const HRESULT hr = m_recip.GetProps(&tags, &cValues, &pValues);
+            if (hr < 0) return hr;
+            values.reset(pValues);
+            bFound = PropType(values[0].ulPropTag) != PT_ERROR;
+            if (bFound) value = values[0].Value.lpszA;
+        } else if (const CProp* prop = m_recip.Find(ulTag)) {
+            bFound = true;
+            value = prop->Value().lpszA;
         }
-        delete[] values;
-        return hr;
+        if (!IsServedTag(ulTag) || !bFound) return S_FALSE;
+        if (!value) return S_OK;
+        const size_t n = std::strlen(value) + 1;
+        *ppsz = new (std::nothrow) char[n];
+        if (!*ppsz) return E_OUTOFMEMORY;
+        std::memcpy(*ppsz, value, n);
+        return S_OK;
     });
 }
 
