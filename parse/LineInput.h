@@ -3,33 +3,25 @@
 #ifndef RECIPLINE_PARSE_LINEINPUT_H
 #define RECIPLINE_PARSE_LINEINPUT_H
 
+#include <algorithm>
 #include <cstddef>
-#include <streambuf>
+#include <cstring>
 
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
 
-// A read-only stream buffer over bytes that outlive it.
-class LineStreamBuf : public std::streambuf {
-public:
-    LineStreamBuf(const char* pText, size_t cch)
-    {
-        char* begin = const_cast<char*>(pText);  // the get area is only read
-        setg(begin, begin, begin + cch);
-    }
-};
-
-// flex's scanner reads through a stream of its own, built over the stream
-// buffer of the stream it is given. Handing that stream the line's buffer
-// directly spares a string stream and another copy of the text per parse;
-// the scanner reads the same bytes in the same pieces.
+// The scanner reads the text of one parse where it lies, through its own
+// LexerInput: no string stream over a copy of the text, and none of the
+// stream machinery per read. flex gets the same bytes in the same pieces
+// as from a stream over the text.
 //
 // A parser object keeps its scanner for the next parse (ScannerKeeper.h).
 // Between two texts the scanner frees every block flex allocated for the
 // last one, inside that text's memory scope, and is left as a new one is.
 class LineLexer : public RecipientFlexLexer {
 public:
-    explicit LineLexer(LineStreamBuf* pInput) { yyin.rdbuf(pInput); }
+    // The text must outlive the scan.
+    LineLexer(const char* pText, size_t cch) : m_pText(pText), m_cchLeft(cch) {}
 
     // Frees flex's buffer, its buffer stack and its start-condition stack,
     // and sets flex's state back to that of a new scanner: the next yylex
@@ -54,11 +46,25 @@ public:
     }
 
     // A scanner whose blocks were released reads the next text.
-    void Restart(LineStreamBuf* pInput)
+    void Restart(const char* pText, size_t cch)
     {
-        yyin.clear();
-        yyin.rdbuf(pInput);
+        m_pText = pText;
+        m_cchLeft = cch;
     }
+
+protected:
+    int LexerInput(char* buf, int max_size) override
+    {
+        const size_t cch = max_size <= 0 ? 0 : std::min(m_cchLeft, static_cast<size_t>(max_size));
+        std::memcpy(buf, m_pText, cch);
+        m_pText += cch;
+        m_cchLeft -= cch;
+        return static_cast<int>(cch);
+    }
+
+private:
+    const char* m_pText;
+    size_t m_cchLeft;
 };
 
 #endif

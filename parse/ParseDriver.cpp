@@ -30,13 +30,12 @@ HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeepe
 {
     // The scanner reads the text where it lies; its caller keeps it.
     const std::string_view line(text);
-    LineStreamBuf input(line.data(), line.size());
     ScannerMemoryScope scannerRun(line.size());
     std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;
     if (lexer) {
-        lexer->Restart(&input);
+        lexer->Restart(line.data(), line.size());
     } else {
-        lexer = std::make_unique<LineLexer>(&input);
+        lexer = std::make_unique<LineLexer>(line.data(), line.size());
     }
     HRESULT hr;
     {
