@@ -14,6 +14,7 @@
 #undef yyFlexLexer
 #endif
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <cstdint>
@@ -33,7 +34,18 @@ public:
 
     // Marks where the far-reaching rules can match in text, the text the
     // input stream holds (QuoteLookahead.h); without it every rule is tried.
-    void SetLookahead(const std::string& text);
+    // The pass costs more than scanning an ordinary line, which does not
+    // need it: unless bAtOnce, the marks are worked out only once the
+    // automaton has read more than kcReadsPerByte bytes per byte of text
+    // plus kcchReadSlack, and the rest of the text is scanned with them.
+    // Ordinary lines read about four bytes per byte (words are taken a
+    // byte at a time, and the address rules read each to its end).
+    // The output is the same either way. The text must outlive the scan.
+    static constexpr size_t kcReadsPerByte = 8;
+    static constexpr size_t kcchReadSlack = 1024;
+    void SetLookahead(const std::string& text, bool bAtOnce = false);
+    bool Marked() const { return !m_marks.empty(); }
+    size_t BytesRead() const { return m_cchRead; }
 
 private:
     // The action groups of the rules (Quote.l).
@@ -53,6 +65,9 @@ private:
     // before the end of input; the plain one where the marks allow, after.
     void UseAllRules();
     void ChooseRules();
+    // The automaton read cch more bytes; past the budget, the marks.
+    void NoteRead(size_t cch);
+    void MarkNow();
 
     // Helpers of the groups.
     void Write(const std::string& text);
@@ -71,6 +86,9 @@ private:
     bool m_bIgnoreSeparators;
     int m_nCommentDepth = 0;
     std::vector<uint16_t> m_marks;  // per byte of the text, group bits per condition
+    const std::string* m_pText = nullptr;
+    size_t m_cchRead = 0;
+    size_t m_cchBudget = static_cast<size_t>(-1);
 };
 
 #endif

@@ -7,17 +7,19 @@
 #include "QuoteFlexLexer.h"
 #include "ScannerCommon.h"
 
-std::string& QuoteString(std::string& strText, const char* const* ppszSeparators, bool bIgnoreSeparators)
+std::string& QuoteString(std::string& strText, const char* const* ppszSeparators, bool bIgnoreSeparators,
+                         bool bMarkAtOnce)
 {
-    std::istringstream input(std::string(strText.c_str(), std::strlen(strText.c_str())));
+    const std::string text(strText.c_str(), std::strlen(strText.c_str()));
+    std::istringstream input(text);
     std::ostringstream output;
     {
         // Sized for this text: push-back needs room, and a buffer sized
         // for the longest text ever seen would make every small quote after
         // one huge parse allocate a huge buffer.
-        ScannerMemoryScope scannerMemory(input.str().size());
+        ScannerMemoryScope scannerMemory(text.size());
         QuoteFlexLexer lexer(&input, &output, ppszSeparators, bIgnoreSeparators);
-        lexer.SetLookahead(input.str());
+        lexer.SetLookahead(text, bMarkAtOnce);
         lexer.yylex();
     }
     strText = output.str();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QuoteFlexLexer.h"
 #include "QuoteString.h"
 #include "ReferenceQuoteFlexLexer.h"
 #include "ScannerCommon.h"
@@ -52,14 +53,17 @@ std::string ReferenceQuote(const std::string& strText, const char* const* ppszSe
 }
 
 // Compares both scanners on the text with every separator array, with and
-// without the ignore flag; counts the runs.
-testing::AssertionResult SameAsReference(const std::string& text, size_t* pcRuns)
+// without the ignore flag; counts the runs. The scanner marks the whole
+// text before it scans, so that every text exercises the marked start
+// conditions, or (bMarkAtOnce false) as QuoteString does for a host, once
+// its reading calls for them.
+testing::AssertionResult SameAsReference(const std::string& text, size_t* pcRuns, bool bMarkAtOnce = true)
 {
     for (const Separators& set : kSeparatorSets) {
         const char* const* pp = set.bNull ? nullptr : set.v.data();
         for (bool bIgnore : {false, true}) {
             std::string fast = text;
-            QuoteString(fast, pp, bIgnore);
+            QuoteString(fast, pp, bIgnore, bMarkAtOnce);
             const std::string reference = ReferenceQuote(text, pp, bIgnore);
             ++*pcRuns;
             if (fast != reference)
@@ -243,5 +247,56 @@ TEST(QuoteOracle, GeneratedTextsQuoteAlike)
     for (int i = 0; i < 3000; ++i) ASSERT_TRUE(SameAsReference(MixedRepeated(random), &cRuns));
     std::printf("generated: %zu runs\n", cRuns);
 }
+
+// As a host's quote runs: marks only once the scanner reads far ahead. A
+// long ordinary line never needs them; a run that every rule of one group
+// reads to its end gets them part way. The output must still be the
+// reference's, also after a match that read to the end of the text, and
+// the bytes read stay within a few times the text.
+struct LateMarkCase {
+    const char* pszName;
+    std::string text;
+    bool bMarked;
+};
+void PrintTo(const LateMarkCase& c, std::ostream* os) { *os << c.pszName; }
+
+std::string Times(const std::string& unit, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+const std::string kOrdinary = "John Smith <jsmith@host>, \"Doe, Jane\" <jd@host> (Jane), bob@host, ";
+const LateMarkCase kLateMarks[] = {
+    {"OrdinaryLongLine", Times(kOrdinary, 60), false},
+    {"MixedRun", kOrdinary + Times("ab.c|d=", 700) + ", " + kOrdinary, true},
+    {"WordRunToTheEnd", kOrdinary + Times("a", 5000), true},
+    {"MixedAfterAGroupInBrackets", kOrdinary + "<g:" + Times("ab.c|d=", 700), true},
+    {"SpacedMailboxesTyped", "SMTP:" + Times("a b@c ", 800), true},
+};
+
+class QuoteLateMarks : public testing::TestWithParam<LateMarkCase> {};
+
+TEST_P(QuoteLateMarks, OutputIsTheReferencesWhenMarksComePartWay)
+{
+    const LateMarkCase& c = GetParam();
+    size_t cRuns = 0;
+    EXPECT_TRUE(SameAsReference(c.text, &cRuns, false));
+    std::istringstream input(c.text);
+    std::ostringstream output;
+    ScannerMemoryScope scannerMemory(c.text.size());
+    QuoteFlexLexer lexer(&input, &output, nullptr, false);
+    lexer.SetLookahead(c.text);
+    lexer.yylex();
+    EXPECT_EQ(lexer.Marked(), c.bMarked);
+    // The work stays linear: the bytes read before the marks are bounded by
+    // the budget, and the marked scan reads each byte a few times.
+    const size_t cchBudget = c.text.size() * QuoteFlexLexer::kcReadsPerByte + QuoteFlexLexer::kcchReadSlack;
+    EXPECT_LE(lexer.BytesRead(), 2 * cchBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QuoteLateMarks, testing::ValuesIn(kLateMarks),
+                         [](const testing::TestParamInfo<LateMarkCase>& info) { return info.param.pszName; });
 
 }  // namespace
