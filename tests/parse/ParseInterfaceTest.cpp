@@ -9,6 +9,7 @@
 
 #include "FailingAlloc.h"
 #include "RecipHelpers.h"
+#include "TestText.h"
 #include "recipline.h"
 
 namespace {
@@ -80,8 +81,7 @@ std::vector<Recipient> ParseOnce(IRecipParser* parser, const std::string& line)
 
 TEST(ParseInterface, TheNextParseIsUntouchedByTheLastOnesScannerState)
 {
-    std::string marked;
-    for (int i = 0; i < 3000; ++i) marked += "a.";
+    const std::string marked = Times("a.", 3000);
     const std::string firsts[] = {
         "a (open comment", "x [1.2", "Ann <a@b", "\"open quote", "X400:c=US;a=B;", "SMTP:(x", "g: a@b,",
         "CN=a/O=b", "((nested (deep", "a\\", marked, "", "u:[po.dom].user@host",
@@ -115,18 +115,11 @@ struct SweepCase {
 };
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.pszName; }
 
-std::string Repeated(const std::string& unit, size_t times)
-{
-    std::string text;
-    for (size_t i = 0; i < times; ++i) text += unit;
-    return text;
-}
-
 const std::string kSweepTail = "\"Smith, John\" <js@host>, bob@host (Bob), x y, (a (b) c) [1.2] d@e, SMTP:(open";
 const SweepCase kSweeps[] = {
     {"ShortLine", kSweepTail, 5},
-    {"LongLine", Repeated("\"Smith, John\" <js@host>, bob@host (Bob), x y, ", 6) + kSweepTail, 23},
-    {"MarkedPartWay", "bob@host, " + Repeated("a.", 600) + ", " + kSweepTail, 7},
+    {"LongLine", Times("\"Smith, John\" <js@host>, bob@host (Bob), x y, ", 6) + kSweepTail, 23},
+    {"MarkedPartWay", "bob@host, " + Times("a.", 600) + ", " + kSweepTail, 7},
 };
 
 class ParseSweep : public testing::TestWithParam<SweepCase> {};

@@ -131,13 +131,6 @@ struct LateMarkCase {
 };
 void PrintTo(const LateMarkCase& c, std::ostream* os) { *os << c.pszName; }
 
-std::string Times(const std::string& unit, size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count; ++i) text += unit;
-    return text;
-}
-
 const std::string kOrdinary = "John Smith <jsmith@host>, \"Doe, Jane\" <jd@host> (Jane), bob@host, ";
 const LateMarkCase kLateMarks[] = {
     {"OrdinaryLongLine", Times(kOrdinary, 60), false},

@@ -1,5 +1,5 @@
-// TestText.h: seeded random numbers for generated test texts, and a
-// printable form of any text for failure messages.
+// TestText.h: seeded random numbers for generated test texts, a unit
+// repeated, and a printable form of any text for failure messages.
 #ifndef RECIPLINE_TESTS_TESTTEXT_H
 #define RECIPLINE_TESTS_TESTTEXT_H
 
@@ -24,6 +24,15 @@ public:
 private:
     uint64_t m_state;
 };
+
+// unit, count times over.
+inline std::string Times(const std::string& unit, size_t count)
+{
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
 
 // Bytes outside printable ASCII, and backslashes, as \xNN.
 inline std::string Printable(const std::string& text)
