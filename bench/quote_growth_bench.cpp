@@ -4,8 +4,7 @@
 // the mixed shapes, where one group of address rules matches at every unit
 // while a rule of another group reads to the end of the text. At 10 KB,
 // 100 KB and 1 MB the time per byte (bytes_per_second) should stay flat;
-// the complexity fit over n, the length in bytes, should read O(N). A
-// shape marked not linear runs at 10 KB and 20 KB only.
+// the complexity fit over n, the length in bytes, should read O(N).
 //
 //   build/<dir>/bench/quote_growth_bench --benchmark_filter=word
 #include <benchmark/benchmark.h>
@@ -20,45 +19,44 @@ struct Shape {
     const char* name;
     const char* start;  // before the repeated unit: inside brackets, after a type word
     const char* unit;
-    bool bLinear;
 };
 
 const Shape kShapes[] = {
-    {"word", "", "a", true},
-    {"spaced_words", "", "a ", true},
-    {"dotted", "", "a.", true},
-    {"pairs", "", "ab", true},
-    {"bars", "", "a|", true},
-    {"common_names", "", "CN=a/", true},
-    {"keys", "", "c=a", true},
-    {"quotes", "", "\"a", true},
-    {"colons", "", "a:", true},
-    {"slashes", "", "a/", true},
-    {"ats", "", "a@", true},
-    {"mailboxes", "", "a@b ", true},
+    {"word", "", "a"},
+    {"spaced_words", "", "a "},
+    {"dotted", "", "a."},
+    {"pairs", "", "ab"},
+    {"bars", "", "a|"},
+    {"common_names", "", "CN=a/"},
+    {"keys", "", "c=a"},
+    {"quotes", "", "\"a"},
+    {"colons", "", "a:"},
+    {"slashes", "", "a/"},
+    {"ats", "", "a@"},
+    {"mailboxes", "", "a@b "},
     // Mixed: the bar rule matches, the Internet rules read on for an @.
-    {"mixed", "", "ab.c|d=", true},
+    {"mixed", "", "ab.c|d="},
     // The group rule reads the whole text once, and flex moves what is
     // left of it to the start of its buffer; the marks must still hold.
-    {"mixed_after_group", "<g:", "ab.c|d=", true},
+    {"mixed_after_group", "<g:", "ab.c|d="},
     // The Internet rules match, the bar rule reads on for a |.
-    {"spaced_mailboxes", "", "a b@c ", true},
+    {"spaced_mailboxes", "", "a b@c "},
     // A GroupWise name matches, the bar and MS Mail rules read on.
-    {"groupwise_equals", "", "ab.c=", true},
-    {"groupwise_quotes", "", "ab.c\"", true},
+    {"groupwise_equals", "", "ab.c="},
+    {"groupwise_quotes", "", "ab.c\""},
     // Inside brackets, a blank starts a mailbox that reads on for an @.
-    {"angle_groupwise", "<", "ab.cd ", true},
+    {"angle_groupwise", "<", "ab.cd "},
     // After a type word, a group's colon; the bar rule reads on.
-    {"typed_groups", "", "x:a ", true},
-    {"angle_type_words", "<", ":a", true},
+    {"typed_groups", "", "x:a "},
+    {"angle_type_words", "<", ":a"},
     // An X.400 list matches, a canonical Notes name reads on for a /.
-    {"x400_common_names", "", "cn=a; ", true},
+    {"x400_common_names", "", "cn=a; "},
     // A bar name matches, the MS Mail and type-word rules read on.
-    {"double_bars", "", "ab|c||", true},
+    {"double_bars", "", "ab|c||"},
     // A mailbox matches, a canonical Notes name reads on.
-    {"common_name_mailboxes", "", "CN=a@b ", true},
+    {"common_name_mailboxes", "", "CN=a@b "},
     // A quoted GroupWise user whose quotes are all escaped never closes.
-    {"escaped_quotes", "", "\".\\", true},
+    {"escaped_quotes", "", "\".\\"},
 };
 
 void BM_Quote(benchmark::State& state, const Shape& shape)
@@ -82,13 +80,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (const Shape& shape : kShapes) {
-        auto* b = benchmark::RegisterBenchmark((std::string("Quote/") + shape.name).c_str(), BM_Quote, shape);
-        if (shape.bLinear) {
-            b->Arg(10000)->Arg(100000)->Arg(1000000)->Complexity(benchmark::oN);
-        } else {
-            b->Arg(10000)->Arg(20000)->Complexity(benchmark::oNSquared);
-        }
-        b->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Quote/") + shape.name).c_str(), BM_Quote, shape)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Complexity(benchmark::oN)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
