@@ -1,5 +1,21 @@
 // recipline.h: everything a host needs to use the recipient-line library.
 //
+//     IRecipParser* parser = nullptr;
+//     IRecipList* list = nullptr;
+//     char line[256];
+//     int32_t cch = 0;
+//     if (CreateIRecipParser(&parser) == S_OK && parser &&
+//         parser->Parse("John Smith <jsmith@host>, bob@host", &list) == S_OK && list &&
+//         parser->Format(list, RECIP_STYLE_ADDRESS_FIRST, 0, line, sizeof line, &cch) == S_OK)
+//         puts(line);  // "jsmith@host (John Smith)", a line feed, "bob@host"
+//     if (list) list->Release();
+//     if (parser) parser->Release();
+//
+// Link with -lrecipline (pkg-config recipline, or the CMake package's
+// recipline::recipline), or on Windows with the import library of
+// recipline.dll; a host may also load the module at run time and look the
+// factories up by name (the PFN_ types at the end).
+//
 // The library is reached only through the three factories below; each hands
 // out one object behind an abstract interface. Every operation but Release
 // returns a 32-bit result code: negative is failure, S_FALSE means nothing
@@ -14,6 +30,24 @@
 //
 // The host owns every object it receives and ends it with Release. Objects
 // passed in (Add, SetAt, Format) stay the caller's; nothing keeps references.
+//
+// Threads. The library starts no threads of its own. Different objects may
+// be used on different threads at once. A parser may be shared: any number
+// of threads may call one parser's Quote, Unquote, Format and Parse at the
+// same time. A list may be read by several threads at once (GetCount, GetAt,
+// and Format of that list); while one thread changes a list (Add, RemoveAt,
+// SetAt, SetStyle, Release) no other thread may use it, and the host must
+// see to that. A recipient is used by one thread at a time.
+//
+// Standard streams. Parse writes to the process's standard output: a line
+// "PARSE ERROR: \"text\"" (after a line feed) for each part of the line that
+// the grammar cannot read, and the bytes that none of the scanner's rules
+// takes, echoed as they are ("Mr. Smith <s@host>" prints "."). Quote and
+// Unquote keep such bytes in their result and print nothing. A scanner
+// that meets a fatal condition (memory exhausted inside it) writes its
+// message to standard error and the call fails; the process goes on. No
+// other call prints. A host that keeps its standard output for itself
+// points descriptor 1 elsewhere around Parse, as the recipline command does.
 #ifndef RECIPLINE_H
 #define RECIPLINE_H
 
@@ -43,10 +77,30 @@ typedef int32_t HRESULT;
 #define PR_ADDRTYPE 0x3002001Eu
 #define PR_EMAIL_ADDRESS 0x3003001Eu
 
-// Formatting styles for IRecipParser::Format (0 means the list's own).
-#define RECIP_STYLE_LIST 0     // one recipient a line: "addr (Name)"
-#define RECIP_STYLE_INTERNET 2 // "Name <addr>, addr"
-#define RECIP_STYLE_NAMES 3    // "Name, addr"
+// Styles for IRecipParser::Format and IRecipList::SetStyle.
+// 0, for Format only: the list's own style (2 for a new list, or what
+// SetStyle stored).
+#define RECIP_STYLE_LIST_DEFAULT 0
+// The address, then the display name in parentheses; recipients one a line
+// (separated by "\n"): "jsmith@host (John Smith)".
+#define RECIP_STYLE_ADDRESS_FIRST 1
+// The display name, then the address in angle brackets led by its type
+// word and a colon (none for SMTP and NGW); a recipient without a name is
+// its address alone; joined by ", ": "John Smith <jsmith@host>, EX:/o=Org/cn=x".
+#define RECIP_STYLE_INTERNET 2
+// The display name alone, or the address when there is none; joined by
+// ", ": "John Smith, bob@host".
+#define RECIP_STYLE_NAMES 3
+
+// Flags for IRecipParser::Format; other bits are ignored.
+// A recipient of type "EX" (exactly so, case counts) that has a display
+// name is written as its display name alone, in every style.
+#define RECIP_FORMAT_EX_NAME_ONLY 1
+// A display name that only repeats the address (ignoring case, or in single
+// quotes) is left out.
+#define RECIP_FORMAT_DROP_DUP_NAME 2
+// Style 2 never writes the "TYPE:" prefix.
+#define RECIP_FORMAT_NO_TYPE_PREFIX 4
 
 // One recipient: display name, address type and address.
 class IRecip {
@@ -80,7 +134,8 @@ public:
     virtual HRESULT RemoveAt(int32_t nIndex, IRecip** ppRecip) = 0;
     // Replaces all properties at the index with a copy of pRecip's.
     virtual HRESULT SetAt(int32_t nIndex, IRecip* pRecip) = 0;
-    // Stores 2 or 3; any other value is ignored. Always S_OK.
+    // Stores RECIP_STYLE_INTERNET or RECIP_STYLE_NAMES; any other value is
+    // ignored. Always S_OK.
     virtual HRESULT SetStyle(int32_t nStyle) = 0;
     virtual void Release() = 0;
     virtual ~IRecipList() {}
@@ -99,8 +154,11 @@ public:
     // and *pcch untouched.
     virtual HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix,
                             const char* pszText, char* buf, int32_t cb, int32_t* pcch) = 0;
-    // Writes the list as one line in style nStyle (0: the list's own).
-    // A list that this library did not create: E_INVALIDARG.
+    // Writes the list as one line in style nStyle (RECIP_STYLE_...; 0 is
+    // the list's own) with the RECIP_FORMAT_... flags in nFlags. A list
+    // that this library did not create: E_INVALIDARG; so is another style,
+    // unless the list is empty (the empty text); a recipient with neither
+    // display name nor address: E_UNEXPECTED.
     virtual HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags,
                            char* buf, int32_t cb, int32_t* pcch) = 0;
     // Reads a recipient line into a new list. Never rejects text: what does
