@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Guard.h"
+#include "OwnObject.h"
 #include "TracePoints.h"
 
 bool IsServedTag(uint32_t ulTag)
@@ -15,7 +16,7 @@ bool IsServedTag(uint32_t ulTag)
 
 CRecipImpl* CRecipImpl::FromInterface(IRecip* pRecip)
 {
-    return pRecip ? dynamic_cast<CRecipImpl*>(pRecip) : nullptr;
+    return OwnObjectFrom<CRecipImpl>(pRecip);
 }
 
 HRESULT CRecipImpl::GetProp(uint32_t ulTag, char** ppsz)

@@ -5,7 +5,7 @@
 #include "Recip.h"
 #include "recipline.h"
 
-class CRecipImpl : public IRecip {
+class CRecipImpl final : public IRecip {
 public:
     CRecipImpl() = default;
     explicit CRecipImpl(const CRecip& recip) : m_recip(recip) {}

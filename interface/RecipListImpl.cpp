@@ -6,11 +6,12 @@
 #include <new>
 
 #include "Guard.h"
+#include "OwnObject.h"
 #include "RecipImpl.h"
 
 CRecipListImpl* CRecipListImpl::FromInterface(IRecipList* pList)
 {
-    return pList ? dynamic_cast<CRecipListImpl*>(pList) : nullptr;
+    return OwnObjectFrom<CRecipListImpl>(pList);
 }
 
 HRESULT CRecipListImpl::Add(IRecip* pRecip)

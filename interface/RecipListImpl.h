@@ -5,7 +5,7 @@
 #include "RecipList.h"
 #include "recipline.h"
 
-class CRecipListImpl : public IRecipList {
+class CRecipListImpl final : public IRecipList {
 public:
     HRESULT Add(IRecip* pRecip) override;
     HRESULT GetCount(int32_t* pnCount) override;
