@@ -23,12 +23,11 @@ HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFla
         // The test is on the text, not the position: a first recipient
         // whose text is empty leaves no separator behind.
         const size_t cchBefore = strLine.size();
-        if (cchBefore != 0 && cbMax - cchBefore < std::strlen(pszSeparator) + recipient.size()) {
-            break;
-        }
-        if (cchBefore == 0 && recipient.size() > cbMax) {
-            strLine.assign(recipient, 0, cbMax);
-            break;
+        const size_t cchSeparator = cchBefore != 0 ? std::strlen(pszSeparator) : 0;
+        if (cbMax - cchBefore < cchSeparator + recipient.size()) {
+            strLine.clear();
+            strLine.shrink_to_fit();
+            return E_FAIL;
         }
         if (cchBefore != 0) strLine += pszSeparator;
         strLine += recipient;

@@ -11,14 +11,16 @@
 
 // The longest recipient line handed out: its size with the terminator must
 // fit the host's 32-bit signed counts.
-constexpr size_t kMaxFormattedLine = 0x7FFFFFFF;
+constexpr size_t kMaxFormattedLine = 0x7FFFFFFE;
 
 // Joins the recipients in the effective style (nStyle, or the list's own
 // when it is 0): "\n" between recipients in style 1, ", " otherwise, and
-// a separator only once the text is non-empty. A recipient that would make
-// the text longer than cbMax is left out with everything after it (a first
-// one is cut to cbMax). The first recipient that cannot be formatted ends
-// the call with its code and an empty text. Throws std::bad_alloc.
+// a separator only once the text is non-empty. A line longer than cbMax
+// cannot be handed out whole, and a shortened one would drop recipients
+// unseen: the call fails with E_FAIL and an empty text, as the caller
+// buffer protocol refuses a text its count cannot give. The first
+// recipient that cannot be formatted ends the call with its code and an
+// empty text. Throws std::bad_alloc.
 HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
                             std::string& strLine);
 

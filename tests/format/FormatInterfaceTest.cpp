@@ -2,6 +2,7 @@
 // of the list, the caller-buffer protocol, and allocation failure.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -139,3 +140,21 @@ TEST(FormatInterface, OutOfMemory)
 }
 
 }  // namespace
+
+// A line longer than the count can give fails whole instead of dropping the
+// recipients past the limit with S_OK. It takes several gigabytes, so it
+// runs only when RECIPLINE_HUGE_TESTS is set, and only where a process can
+// hold that much.
+TEST(FormatInterface, LineLongerThanTheCountFails)
+{
+    if (!std::getenv("RECIPLINE_HUGE_TESTS") || sizeof(void*) < 8) GTEST_SKIP() << "set RECIPLINE_HUGE_TESTS=1";
+    Host host;
+    for (size_t cb : {size_t{1536} << 20, size_t{1024} << 20}) {
+        std::string address(cb, 'a');
+        address[cb / 2] = '@';
+        host.Add(nullptr, "SMTP", address.c_str());
+    }
+    int32_t cch = -7;
+    EXPECT_EQ(host.parser->Format(host.list, 2, 0, nullptr, 0, &cch), E_FAIL);
+    EXPECT_EQ(cch, -7);
+}

@@ -248,8 +248,8 @@ TEST(FormatList, EmptyAndSingle)
     EXPECT_EQ(text, "jane@corp (Jane Doe)");
 }
 
-// The limit keeps whole recipients: the one that would pass it is left out
-// with everything after it; a first one alone is cut to the limit.
+// A line longer than the limit is refused whole: a shortened line would
+// drop recipients with success reported.
 TEST(FormatList, LengthLimit)
 {
     ListFixture f;
@@ -259,23 +259,17 @@ TEST(FormatList, LengthLimit)
     std::string line;
     struct Row {
         size_t cbMax;
-        const char* pszWant;
+        HRESULT hrWant;
     };
     const Row rows[] = {
-        {100, "bob@corp, bob@corp, bob@corp"},
-        {28, "bob@corp, bob@corp, bob@corp"},
-        {27, "bob@corp, bob@corp"},
-        {18, "bob@corp, bob@corp"},
-        {17, "bob@corp"},
-        {8, "bob@corp"},
-        {5, "bob@c"},
-        {0, ""},
+        {100, S_OK}, {28, S_OK}, {27, E_FAIL}, {17, E_FAIL}, {8, E_FAIL}, {0, E_FAIL},
     };
     for (const Row& row : rows) {
-        ASSERT_EQ(FormatRecipientLine(f.list, 3, 0, row.cbMax, line), S_OK) << row.cbMax;
-        EXPECT_EQ(line, row.pszWant) << row.cbMax;
+        EXPECT_EQ(FormatRecipientLine(f.list, 3, 0, row.cbMax, line), row.hrWant) << row.cbMax;
+        EXPECT_EQ(line, row.hrWant == S_OK ? "bob@corp, bob@corp, bob@corp" : "") << row.cbMax;
     }
-    EXPECT_EQ(kMaxFormattedLine, 2147483647u);
+    // The size with its terminator fits the host's signed 32-bit count.
+    EXPECT_EQ(kMaxFormattedLine + 1, static_cast<size_t>(INT32_MAX));
 }
 
 // A name or address holding any byte from 1 to 255, quotes and backslashes:
