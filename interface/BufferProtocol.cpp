@@ -5,7 +5,7 @@
 
 HRESULT CopyToCallerBuffer(const char* text, size_t len, char* buf, int32_t cb, int32_t* pcch)
 {
-    if (len >= static_cast<size_t>(INT32_MAX)) return E_FAIL;
+    if (len > kMaxCallerText) return E_FAIL;
     const int32_t cch = static_cast<int32_t>(len) + 1;
     if (static_cast<int64_t>(len) < cb) {
         std::memcpy(buf, text, len);

@@ -3,6 +3,7 @@
 #define RECIPLINE_INTERFACE_BUFFERPROTOCOL_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "recipline.h"
 
@@ -12,6 +13,10 @@ inline bool BadBufferArgs(const char* buf, int32_t cb, const int32_t* pcch)
 {
     return !pcch || (cb != 0 && !buf);
 }
+
+// The longest text a caller buffer takes: its length plus one must fit the
+// signed 32-bit count.
+constexpr size_t kMaxCallerText = INT32_MAX - 1;
 
 // Copies text and terminator when they fit in cb bytes; *pcch is always the
 // length plus one. A text longer than a 32-bit count can report is refused

@@ -13,6 +13,11 @@ HRESULT CRecipParserImpl::Unquote(const char* pszCommaReplacement, int32_t bStri
 {
     if (!pszText || BadBufferArgs(buf, cb, pcch)) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
+        // A result the count cannot give is refused before it is built: a
+        // long replacement for many commas would take gigabytes first.
+        if (UnquotedLengthExceeds(pszText, pszCommaReplacement, (bStripTypePrefix & 0xFF) != 0, kMaxCallerText)) {
+            return E_FAIL;
+        }
         std::string text(pszText);
         UnquoteString(text, pszCommaReplacement, (bStripTypePrefix & 0xFF) != 0);
         // Nothing to hand out: the caller's buffer and count stay as they were.

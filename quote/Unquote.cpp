@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <streambuf>
 
 #include "ScannerCommon.h"
 #include "UnquoteFlexLexer.h"
@@ -59,7 +60,55 @@ void ResolveQuotes(std::string& text)
     text.resize(cchOut);
 }
 
+// An output that keeps only the count of what is written to it.
+class CountingBuf : public std::streambuf {
+public:
+    size_t Count() const { return m_cch; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) ++m_cch;
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        m_cch += static_cast<size_t>(n);
+        return n;
+    }
+
+private:
+    size_t m_cch = 0;
+};
+
 }  // namespace
+
+bool UnquotedLengthExceeds(const char* pszText, const char* pszCommaReplacement, bool bStripTypePrefix,
+                           size_t cchMax)
+{
+    // Every byte gives at most itself, but for a comma outside groups,
+    // which gives the replacement.
+    const size_t cchText = std::strlen(pszText);
+    const size_t cchReplacement = pszCommaReplacement ? std::strlen(pszCommaReplacement) : 1;
+    size_t cCommas = 0;
+    for (const char* p = std::strchr(pszText, ','); p; p = std::strchr(p + 1, ',')) ++cCommas;
+    if (cchText <= cchMax && (cchReplacement <= 1 || cCommas <= (cchMax - cchText) / (cchReplacement - 1))) {
+        return false;
+    }
+
+    const std::string work(pszText, cchText);
+    std::istringstream input(work);
+    CountingBuf counter;
+    std::ostream output(&counter);
+    {
+        ScannerMemoryScope scannerRun(work.size());
+        UnquoteFlexLexer lexer(&input, &output);
+        lexer.commaReplacement = pszCommaReplacement ? pszCommaReplacement : ",";
+        lexer.stripTypePrefix = bStripTypePrefix;
+        lexer.yylex();
+    }
+    return counter.Count() > cchMax;
+}
 
 std::string& UnquoteStringByScanner(std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix)
 {

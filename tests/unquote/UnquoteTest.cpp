@@ -182,6 +182,29 @@ TEST(UnquoteInterface, OnlyTheLowByteOfTheFlagCounts)
     EXPECT_STREQ(buf, "x");
 }
 
+// A result longer than the count can give is refused before it is built
+// (100 000 commas each becoming 1 MB would be 100 GB), while a field whose
+// commas are quoted, and so stay as they are, still succeeds.
+TEST(UnquoteInterface, ResultTooLongForTheCountIsRefusedAtOnce)
+{
+    Parser parser;
+    const std::string replacement(1 << 20, ';');
+    const std::string commas(100000, ',');
+    char buf[4] = "abc";
+    int32_t cch = -7;
+    EXPECT_EQ(parser.p->Unquote(replacement.c_str(), 0, commas.c_str(), buf, sizeof buf, &cch), E_FAIL);
+    EXPECT_EQ(cch, -7);
+    EXPECT_STREQ(buf, "abc");
+
+    const std::string quoted = "\"" + commas + "\"";
+    EXPECT_EQ(parser.p->Unquote(replacement.c_str(), 0, quoted.c_str(), nullptr, 0, &cch), TYPE_E_BUFFERTOOSMALL);
+    EXPECT_EQ(cch, 100001);
+    EXPECT_FALSE(UnquotedLengthExceeds(quoted.c_str(), replacement.c_str(), false, 100000));
+    EXPECT_TRUE(UnquotedLengthExceeds(quoted.c_str(), replacement.c_str(), false, 99999));
+    EXPECT_TRUE(UnquotedLengthExceeds("a,b", ";;", false, 3));
+    EXPECT_FALSE(UnquotedLengthExceeds("a,b", ";;", false, 4));
+}
+
 // Every allocation fails in turn, the scanner's own included: the result
 // is E_OUTOFMEMORY and the buffer and count are untouched, or the run
 // succeeds with the whole text; never a shortened one.
