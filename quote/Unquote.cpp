@@ -2,6 +2,7 @@
 // fields whose result can be told without one.
 #include "Unquote.h"
 
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <streambuf>
@@ -60,10 +61,11 @@ void ResolveQuotes(std::string& text)
     text.resize(cchOut);
 }
 
-// An output that keeps only the count of what is written to it.
+// An output that keeps only the count of what is written to it, in 64 bits
+// so that a 32-bit build does not wrap where the count matters most.
 class CountingBuf : public std::streambuf {
 public:
-    size_t Count() const { return m_cch; }
+    uint64_t Count() const { return m_cch; }
 
 protected:
     int_type overflow(int_type ch) override
@@ -73,12 +75,12 @@ protected:
     }
     std::streamsize xsputn(const char*, std::streamsize n) override
     {
-        m_cch += static_cast<size_t>(n);
+        m_cch += static_cast<uint64_t>(n);
         return n;
     }
 
 private:
-    size_t m_cch = 0;
+    uint64_t m_cch = 0;
 };
 
 }  // namespace
