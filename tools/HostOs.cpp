@@ -72,7 +72,7 @@ std::string PathFromArgument(const char* pszArg)
     return ToUtf8(Widen(pszArg, CP_ACP));
 }
 
-std::string LibraryBesideExecutable()
+std::string ExecutableDirectory()
 {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
@@ -81,8 +81,7 @@ std::string LibraryBesideExecutable()
         if (n < path.size()) {
             std::wstring exe(path.data(), n);
             size_t slash = exe.find_last_of(L"\\/");
-            std::wstring dir = slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
-            return ToUtf8(dir + L"recipline.dll");
+            return slash == std::wstring::npos ? std::string() : ToUtf8(exe.substr(0, slash + 1));
         }
         path.resize(path.size() * 2);
     }
@@ -94,8 +93,9 @@ std::string LibraryFromEnvironment()
     return psz ? ToUtf8(psz) : std::string();
 }
 
-bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError)
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool)
 {
+    // A bare name is looked for in the DLL search order either way.
     HMODULE h = LoadLibraryW(Widen(path, CP_UTF8).c_str());
     if (!h) {
         *pError = LastErrorText();
@@ -153,7 +153,7 @@ std::string PathFromArgument(const char* pszArg)
     return pszArg;
 }
 
-std::string LibraryBesideExecutable()
+std::string ExecutableDirectory()
 {
     std::vector<char> path(4096);
     for (;;) {
@@ -162,7 +162,7 @@ std::string LibraryBesideExecutable()
         if (static_cast<size_t>(n) < path.size()) {
             std::string exe(path.data(), static_cast<size_t>(n));
             size_t slash = exe.rfind('/');
-            return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "librecipline.so";
+            return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
         }
         path.resize(path.size() * 2);
     }
@@ -174,11 +174,11 @@ std::string LibraryFromEnvironment()
     return psz ? std::string(psz) : std::string();
 }
 
-bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError)
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool bSystemSearch)
 {
-    // A path without a slash would make dlopen search the system's library
+    // A path without a slash makes dlopen search the system's library
     // folders instead of the current one.
-    std::string where = path.find('/') == std::string::npos ? "./" + path : path;
+    std::string where = !bSystemSearch && path.find('/') == std::string::npos ? "./" + path : path;
     void* h = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* psz = dlerror();

@@ -22,16 +22,19 @@ struct LoadedLibrary {
 // A path given on the command line, in the process code page, as such a path.
 std::string PathFromArgument(const char* pszArg);
 
-// The library's file name beside this executable ("librecipline.so" or
-// "recipline.dll"); empty when the executable's own path is unknown.
-std::string LibraryBesideExecutable();
+// The folder that holds this executable, ending in a separator; empty when
+// the executable's own path is unknown.
+std::string ExecutableDirectory();
 
 // The path named by the environment variable RECIPLINE_MODULE, or empty.
 std::string LibraryFromEnvironment();
 
 // Loads the library at path and looks up its three factories. On failure
-// returns false and describes the reason in *pError.
-bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError);
+// returns false and describes the reason in *pError. With bSystemSearch,
+// path is a bare file name that the system's loader looks for in its own
+// folders (ld.so's cache and paths, or the DLL search order); without it a
+// bare name means the current folder.
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool bSystemSearch = false);
 
 // Standard input, output and error carry bytes unchanged: on Windows they
 // would otherwise turn "\n" into "\r\n" and stop reading at a ^Z byte.

@@ -13,6 +13,15 @@
 #include "LibraryOutput.h"
 #include "recipline.h"
 
+// Loads the library and its three factories. A non-empty explicitPath (from
+// --module or RECIPLINE_MODULE) is the only place tried. Otherwise the first
+// that loads of: the library beside this program (the build folder, or a
+// Windows installation's bin folder); the one in the library folder of the
+// installation this program belongs to (<prefix>/lib... seen from
+// <prefix>/bin); the one the system's loader finds by its versioned name.
+// On failure *pWhere names every place tried, each with its reason.
+bool FindRecipLibrary(const std::string& explicitPath, LoadedLibrary* pLib, std::string* pWhere);
+
 // One recipient's three properties; an absent optional is a property that
 // is not set, which is not the same as one set to the empty string.
 struct Recipient {

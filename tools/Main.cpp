@@ -30,8 +30,12 @@ void PrintOverallHelp(std::FILE* out)
                  "\n"
                  "Options:\n"
                  "  --module PATH  the library to load (default: the file named by\n"
-                 "                 RECIPLINE_MODULE, else the one beside this program:\n"
-                 "                 librecipline.so, or recipline.dll on Windows)\n"
+                 "                 RECIPLINE_MODULE, else the first found of:\n"
+                 "                 librecipline.so beside this program, librecipline.so.1\n"
+                 "                 in the library folder of its installation, and\n"
+                 "                 librecipline.so.1 where the system's loader finds it;\n"
+                 "                 on Windows recipline.dll beside it or in the DLL\n"
+                 "                 search order)\n"
                  "  --help         this text; 'recipline COMMAND --help' tells of one command\n"
                  "\n"
                  "Exit status: 0 when every input went well; 1 when a library call failed\n"
@@ -110,9 +114,8 @@ int main(int argc, char** argv)
         return kExitOk;
     }
 
+    // Empty: the session looks in the places the help names.
     if (modulePath.empty()) modulePath = LibraryFromEnvironment();
-    if (modulePath.empty()) modulePath = LibraryBesideExecutable();
-    if (modulePath.empty()) modulePath = RECIPLINE_MODULE_NAME;
     Session session(modulePath, cmd.Has("--quiet") ? LibraryOutput::Discard : LibraryOutput::ToStderr);
     int status = pCommand->pfnRun(cmd, session);
     std::fflush(stdout);

@@ -6,9 +6,9 @@
 
 bool Session::Open()
 {
-    std::string error;
-    if (!LoadRecipLibrary(m_modulePath, &m_lib, &error)) {
-        Complain("cannot load the library " + m_modulePath + ": " + error);
+    std::string where;
+    if (!FindRecipLibrary(m_modulePath, &m_lib, &where)) {
+        Complain("cannot load the library" + std::string(m_modulePath.empty() ? "" : " ") + where);
         return false;
     }
     HRESULT hr = m_lib.pfnCreateIRecipParser(m_parser.Out());

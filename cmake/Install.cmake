@@ -1,0 +1,52 @@
+# Install.cmake: what `cmake --install` puts where, for both builds.
+#   bin/recipline (.exe)                      the command
+#   lib/librecipline.so.1... (Linux)          the library, its SONAME link and,
+#                                             for development, librecipline.so
+#   bin/recipline.dll, lib/librecipline.dll.a, lib/recipline.lib, lib/recipline.def
+#                                             the DLL and its import libraries (Windows)
+#   include/recipline/recipline.h             the public header
+#   lib/pkgconfig/recipline.pc                for pkg-config
+#   lib/cmake/recipline/                      for find_package(recipline CONFIG)
+#   share/man/man1/recipline.1 (Linux)        the manual page
+# lib stands for GNUInstallDirs' CMAKE_INSTALL_LIBDIR (lib/x86_64-linux-gnu on
+# Debian). Components: "runtime" (library, command, manual) and "dev".
+include(CMakePackageConfigHelpers)
+
+set(RECIPLINE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/recipline)
+
+# A host includes <recipline/recipline.h>.
+target_include_directories(recipline INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+install(TARGETS recipline EXPORT reciplineTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(TARGETS recipline_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(FILES ${CMAKE_SOURCE_DIR}/interface/recipline.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/recipline
+        COMPONENT dev)
+if(NOT WIN32)
+    install(FILES ${CMAKE_SOURCE_DIR}/tools/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+endif()
+
+# The CMake package: recipline::recipline, and a version file that takes
+# any 0.x request of the same major version.
+install(EXPORT reciplineTargets NAMESPACE recipline:: DESTINATION ${RECIPLINE_CMAKE_DIR} COMPONENT dev)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/reciplineConfig.cmake.in
+                              ${CMAKE_BINARY_DIR}/reciplineConfig.cmake INSTALL_DESTINATION ${RECIPLINE_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/reciplineConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/reciplineConfig.cmake ${CMAKE_BINARY_DIR}/reciplineConfigVersion.cmake
+        DESTINATION ${RECIPLINE_CMAKE_DIR} COMPONENT dev)
+
+# pkg-config. The prefix is only known when installing (`cmake --install
+# --prefix`, DESTDIR for packages), so the file is written then, from a
+# template filled in here with everything else.
+set(RECIPLINE_PC_PREFIX "@prefix@")  # kept for the second pass
+configure_file(${CMAKE_CURRENT_LIST_DIR}/recipline.pc.in ${CMAKE_BINARY_DIR}/recipline.pc.in @ONLY)
+install(CODE "
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/recipline.pc\")
+    message(STATUS \"Installing: \${pc}\")
+    configure_file(\"${CMAKE_BINARY_DIR}/recipline.pc.in\" \"\${pc}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
+" COMPONENT dev)
