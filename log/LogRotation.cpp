@@ -11,9 +11,6 @@ namespace {
 
 const char kRotationMutex[] = "<Wren MusicalBackupsToControlLogFileSize Mutex>";
 constexpr int kMaxBackups = 16;
-// When another process is rotating, wait for it about as long as a writer
-// waits for the file, then look at the size again.
-constexpr unsigned kRotationWaitMs = 3000;
 
 struct WidePath {
     explicit WidePath(const char* path) { ok = plat::Utf8ToWide(path, sz, sizeof sz / sizeof sz[0]) > 0; }
@@ -39,24 +36,37 @@ bool BackupPath(const char* path, int k, char* dst, size_t cbDst)
 
 }  // namespace
 
-int ControlLogFileSize(const char* path)
+int ControlLogFileSize(const char* path, int* pnWaitSteps)
 {
+    int ownSteps = kOpenRetries;
+    int& waitSteps = pnWaitSteps ? *pnWaitSteps : ownSteps;
     const plat::MutexHandle hMutex = plat::OpenNamedMutex(kRotationMutex);
-    if (hMutex == plat::kNoMutex) return -1;
+    if (hMutex == plat::kNoMutex) return kRotationLockFailed;
 
-    int result = -1;
+    // When another process is rotating, wait for it about as long as a
+    // writer waits for the file, in the same steps and from the same
+    // allowance, then look at the size again.
+    int result = kRotationLockFailed;
     plat::MutexWait wait = plat::WaitNamedMutex(hMutex, 0);
-    if (wait == plat::MutexWait::TimedOut) wait = plat::WaitNamedMutex(hMutex, kRotationWaitMs);
+    while (wait == plat::MutexWait::TimedOut && waitSteps > 0) {
+        plat::SleepMs(kRetryMs);
+        --waitSteps;
+        wait = plat::WaitNamedMutex(hMutex, 0);
+    }
     if (wait == plat::MutexWait::Acquired) {
         // Another writer may have rotated the file while we waited.
         WidePath wide(path);
         int64_t size = 0;
         if (!wide.ok || !plat::FileSize(wide.sz, &size)) size = 0;
         if (size < g_nErrLogMaxSize) {
-            result = size == 0 ? 0 : -1;
+            result = size == 0 ? kRotationDone : kRotationNotEmpty;
         } else {
             g_LogFuncs.Load();
             result = g_LogFuncs.RuRIRaz_MusicalBackups(path, g_nBackupCount);
+            // A log still there at its size was not moved: it is kept, and
+            // the failure is the log's to report.
+            if (result != 0 && wide.ok && plat::FileSize(wide.sz, &size) && size >= g_nErrLogMaxSize)
+                result = kRotationFailed;
         }
         plat::ReleaseNamedMutex(hMutex);
     }
@@ -71,6 +81,7 @@ int RuRIRaz_MusicalBackups(const char* path, int count)
     if (count > kMaxBackups) count = kMaxBackups;
     // With nothing to delete or rename the log is gone all the same.
     int result = 0;
+    bool bLogMoveFailed = false;
     for (int i = count; i >= 1; --i) {
         char szNewer[kLogPathSize + 8], szOlder[kLogPathSize + 8];
         if (!BackupPath(path, i - 1, szNewer, sizeof szNewer)) return -1;
@@ -82,8 +93,15 @@ int RuRIRaz_MusicalBackups(const char* path, int count)
         WidePath newer(szNewer), older(szOlder);
         if (!newer.ok || !older.ok) return -1;
         if (plat::FileExists(newer.sz)) result = plat::DeletePath(newer.sz) ? 0 : -1;
-        if (plat::FileExists(older.sz)) result = plat::RenamePath(older.sz, newer.sz) ? 0 : -1;
+        if (plat::FileExists(older.sz)) {
+            result = plat::RenamePath(older.sz, newer.sz) ? 0 : -1;
+            if (i == 1 && result != 0) bLogMoveFailed = true;
+        }
     }
+    // A log that could not become backup 0 is kept: deleting it would lose
+    // every line and leave no backup. Only with no backups to keep is the
+    // log deleted.
+    if (bLogMoveFailed) return -1;
     WidePath log(path);
     if (!log.ok) return -1;
     if (plat::FileExists(log.sz)) return plat::DeletePath(log.sz) ? 0 : -1;

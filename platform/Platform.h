@@ -122,13 +122,27 @@ bool CreateNewFile(const WChar* path, const void* data, size_t cb);
 
 // Opens the log file for writing, creating it when missing, and moves to
 // its end. Fails while another writer, in this process or another, holds
-// it open through this call; readers are not kept out.
-LogFileHandle OpenLogForAppend(const WChar* path);
-// Write errors are not reported: a log line that cannot be written is lost.
-void WriteLog(LogFileHandle h, const void* data, size_t cb);
+// it open through this call; readers are not kept out. When pbHeld is
+// given it tells whether the failure was that hold, which is worth waiting
+// for, rather than anything else (a missing directory, a name too long, no
+// right to write), which is not.
+LogFileHandle OpenLogForAppend(const WChar* path, bool* pbHeld = nullptr);
+// Writes all cb bytes at the current position; false when they could not
+// all be written (a full disk, a file-size limit), and then some of them
+// may be there. On Linux a write that would pass the process's file-size
+// limit is not tried, so that the kernel's SIGXFSZ never ends the host.
+bool WriteLog(LogFileHandle h, const void* data, size_t cb);
+// Where the next write lands; false when that cannot be had.
+bool LogPosition(LogFileHandle h, int64_t* pcb);
+// Cuts the file back to cb bytes, so that a line that could not be written
+// whole leaves nothing; false when the file could not be cut.
+bool TruncateLog(LogFileHandle h, int64_t cb);
 void CloseLog(LogFileHandle h);
 
 void SleepMs(unsigned ms);
+// The milliseconds this process has asked SleepMs for so far, in all
+// threads: lets a test see whether a wait happened without timing it.
+uint64_t SleptMs();
 
 // ---- named mutex across processes --------------------------------------------
 

@@ -3,98 +3,136 @@
 // in a section, missing equals empty, a missing section or key added on
 // write, and a file marked FF FE kept UTF-16LE. Lines are "[section]" and
 // "key=value"; anything else is kept as it is and otherwise ignored.
+//
+// The file is held as its own code units: 16-bit units after an FF FE or
+// FE FF mark, otherwise one unit per byte, whatever the bytes are (UTF-8,
+// Latin-1, a stray zero). A write edits those units in place, the value of
+// its one key or one inserted line, and stores them back in the same form,
+// so every other byte of the file stays as it was. A file that cannot be
+// held whole that way (UTF-16 without its mark, an odd byte after a
+// UTF-16 mark) is read as holding nothing and never written.
+//
+// Writes are serialised, in this process by a mutex and across processes by
+// an flock on "<file>.lock" beside the file, and each one reads the file
+// anew under that lock; the new text goes to a temporary file made with
+// mkstemp in the same directory and is renamed over the old one, so that a
+// reader sees the old text or the new, never half of it, and a link
+// planted in the directory is never written through.
 #include "Ini.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "../Platform.h"
+#include "FileMode.h"
+#include "FileSizeLimit.h"
+#include "LockFile.h"
 
 namespace plat {
 namespace ini {
 
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+enum class Encoding { Bytes, Utf16Le, Utf16Be };
 
 struct IniText {
-    Encoding encoding = Encoding::Utf8;
-    std::vector<std::u16string> lines;
+    bool bExists = false;
+    bool bWhole = true;  // false: the file is not ours to rewrite
+    Encoding encoding = Encoding::Bytes;
+    size_t markUnits = 0;  // units of the mark at the start
+    std::u16string units;  // bytes as units, or UTF-16 units
 };
 
-bool ReadBytes(const std::string& file, std::string& bytes)
+bool ReadBytes(const std::string& file, std::string& bytes, bool& bExists)
 {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
+    bExists = false;
+    FILE* f = std::fopen(file.c_str(), "rbe");
+    if (!f) return errno == ENOENT;
+    bExists = true;
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
     std::fclose(f);
-    return true;
+    return ok;
 }
 
-std::u16string FromUtf8(const char* s, size_t cb)
-{
-    std::string copy(s, cb);
-    std::vector<WChar> wide(cb + 1);
-    Utf8ToWide(copy.c_str(), wide.data(), wide.size());
-    return std::u16string(wide.data());
-}
-
-std::string ToUtf8(const std::u16string& s)
-{
-    std::vector<char> narrow(s.size() * 3 + 1);
-    WideToUtf8(s.c_str(), narrow.data(), narrow.size());
-    return std::string(narrow.data());
-}
-
+// False when the file exists but cannot be read.
 bool Load(const std::string& file, IniText& text)
 {
     std::string bytes;
-    if (!ReadBytes(file, bytes)) return false;
-    std::u16string all;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        text.encoding = Encoding::Utf16Le;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            all.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        text.encoding = Encoding::Utf8Bom;
-        all = FromUtf8(bytes.data() + 3, bytes.size() - 3);
-    } else {
-        all = FromUtf8(bytes.data(), bytes.size());
+    if (!ReadBytes(file, bytes, text.bExists)) return false;
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF))) {
+        text.encoding = b(0) == 0xFF ? Encoding::Utf16Le : Encoding::Utf16Be;
+        text.markUnits = 1;
+        text.bWhole = bytes.size() % 2 == 0;
+        const bool le = text.encoding == Encoding::Utf16Le;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text.units.push_back(static_cast<char16_t>(le ? (b(i) | (b(i + 1) << 8)) : ((b(i) << 8) | b(i + 1))));
+        return true;
     }
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find(u'\n', start);
-        if (end == std::u16string::npos) end = all.size();
-        std::u16string line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r') line.pop_back();
-        text.lines.push_back(std::move(line));
-        start = end + 1;
+    // An INI file starts with text, never with a zero byte: a zero in one
+    // of the first two bytes is UTF-16 without its mark, which we cannot
+    // tell from other bytes for sure.
+    if (bytes.size() >= 2 && (b(0) == 0 || b(1) == 0)) {
+        text.bWhole = false;
+        return true;
     }
+    text.encoding = Encoding::Bytes;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) text.markUnits = 3;
+    text.units.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) text.units.push_back(b(i));
     return true;
 }
 
-std::u16string Trim(const std::u16string& s)
+// Names and values as the file's units: UTF-16 as it is, or its UTF-8
+// bytes one per unit.
+std::u16string ToUnits(const IniText& text, const std::u16string& s)
 {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
-    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
-    return s.substr(b, e - b);
+    if (text.encoding != Encoding::Bytes) return s;
+    std::vector<char> narrow(s.size() * 3 + 1);
+    WideToUtf8(s.c_str(), narrow.data(), narrow.size());
+    std::u16string units;
+    for (const char* p = narrow.data(); *p; ++p) units.push_back(static_cast<unsigned char>(*p));
+    return units;
 }
 
-bool SameName(const std::u16string& a, const std::u16string& b)
+std::u16string FromUnits(const IniText& text, const std::u16string& units)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
+    if (text.encoding != Encoding::Bytes) return units;
+    std::string narrow;
+    for (char16_t u : units)
+        if (u) narrow.push_back(static_cast<char>(u));
+    std::vector<WChar> wide(narrow.size() + 1);
+    Utf8ToWide(narrow.c_str(), wide.data(), wide.size());
+    return std::u16string(wide.data());
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// [b, e) trimmed of blanks.
+void Trim(const std::u16string& s, size_t& b, size_t& e)
+{
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+}
+
+bool SameName(const std::u16string& s, size_t b, size_t e, const std::u16string& name)
+{
+    if (e - b != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char16_t x = s[b + i], y = name[i];
         if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
         if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
         if (x != y) return false;
@@ -102,76 +140,172 @@ bool SameName(const std::u16string& a, const std::u16string& b)
     return true;
 }
 
-// The section name of a "[name]" line.
-bool SectionOf(const std::u16string& line, std::u16string& name)
+// One line: [begin, end) is its text without the line end, next the start
+// of the line after it (past "\n").
+struct Line {
+    size_t begin, end, next;
+};
+
+bool NextLine(const std::u16string& s, size_t pos, Line& line)
 {
-    const std::u16string t = Trim(line);
-    if (t.empty() || t[0] != u'[') return false;
-    const size_t close = t.find(u']');
-    name = Trim(t.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
+    if (pos >= s.size()) return false;
+    size_t lf = s.find(u'\n', pos);
+    line.begin = pos;
+    line.next = lf == std::u16string::npos ? s.size() : lf + 1;
+    line.end = lf == std::u16string::npos ? s.size() : lf;
+    if (line.end > line.begin && s[line.end - 1] == u'\r') --line.end;
     return true;
 }
 
-// The key and value of a "key=value" line.
-bool KeyOf(const std::u16string& line, std::u16string& key, std::u16string* value)
+// The name of a "[name]" line.
+bool SectionOf(const std::u16string& s, const Line& line, size_t& b, size_t& e)
 {
-    const size_t eq = line.find(u'=');
-    if (eq == std::u16string::npos) return false;
-    key = Trim(line.substr(0, eq));
-    if (value) {
-        std::u16string v = Trim(line.substr(eq + 1));
-        if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
-        *value = v;
-    }
+    b = line.begin;
+    e = line.end;
+    Trim(s, b, e);
+    if (b == e || s[b] != u'[') return false;
+    ++b;
+    for (size_t i = b; i < e; ++i)
+        if (s[i] == u']') {
+            e = i;
+            break;
+        }
+    Trim(s, b, e);
     return true;
 }
 
-// Index of the section's header line, or lines.size().
+// The key of a "key=value" line and where its "=" is.
+bool KeyOf(const std::u16string& s, const Line& line, size_t& b, size_t& e, size_t& eq)
+{
+    for (eq = line.begin; eq < line.end && s[eq] != u'='; ++eq) {}
+    if (eq == line.end) return false;
+    b = line.begin;
+    e = eq;
+    Trim(s, b, e);
+    return true;
+}
+
+// The start of the line after the section's header, or npos.
 size_t FindSection(const IniText& text, const std::u16string& section)
 {
-    std::u16string name;
-    for (size_t i = 0; i < text.lines.size(); ++i)
-        if (SectionOf(text.lines[i], name) && SameName(name, section)) return i;
-    return text.lines.size();
+    Line line;
+    size_t b, e;
+    for (size_t pos = text.markUnits; NextLine(text.units, pos, line); pos = line.next)
+        if (SectionOf(text.units, line, b, e) && SameName(text.units, b, e, section)) return line.next;
+    return std::u16string::npos;
+}
+
+// The key's line within the section that starts at pos.
+bool FindKey(const IniText& text, size_t pos, const std::u16string& key, Line& found, size_t& eq)
+{
+    Line line;
+    size_t b, e;
+    for (; NextLine(text.units, pos, line); pos = line.next) {
+        if (SectionOf(text.units, line, b, e)) return false;
+        if (KeyOf(text.units, line, b, e, eq) && SameName(text.units, b, e, key)) {
+            found = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ToBytes(const IniText& text)
+{
+    std::string bytes;
+    bytes.reserve(text.units.size() * (text.encoding == Encoding::Bytes ? 1 : 2));
+    for (char16_t u : text.units) {
+        if (text.encoding == Encoding::Bytes) {
+            bytes.push_back(static_cast<char>(u));
+        } else if (text.encoding == Encoding::Utf16Le) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        } else {
+            bytes.push_back(static_cast<char>(u >> 8));
+            bytes.push_back(static_cast<char>(u & 0xFF));
+        }
+    }
+    return bytes;
 }
 
 bool Store(const std::string& file, const IniText& text)
 {
-    std::string bytes;
-    std::u16string all;
-    for (const auto& line : text.lines) {
-        all += line;
-        all += u"\r\n";
-    }
-    if (text.encoding == Encoding::Utf16Le) {
-        bytes = "\xFF\xFE";
-        for (char16_t c : all) {
-            bytes.push_back(static_cast<char>(c & 0xFF));
-            bytes.push_back(static_cast<char>(c >> 8));
-        }
-    } else {
-        if (text.encoding == Encoding::Utf8Bom) bytes = "\xEF\xBB\xBF";
-        bytes += ToUtf8(all);
-    }
-    // Written aside and renamed over the old file, so that a reader in
-    // another process sees the old text or the new one, never half of it.
-    const std::string temp = file + ".tmp." + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string bytes = ToBytes(text);
+    std::vector<char> temp(file.begin(), file.end());
+    const char kSuffix[] = ".XXXXXX";
+    temp.insert(temp.end(), kSuffix, kSuffix + sizeof kSuffix);
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    // The new file takes the old one's mode and, where we may give it,
+    // its owner.
     struct stat st;
-    if (stat(file.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+    if (stat(file.c_str(), &st) == 0) {
+        fchmod(fd, st.st_mode & 07777);
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {}
+    } else {
+        fchmod(fd, posix::NewFileMode());
     }
-    close(fd);
-    if (done != bytes.size() || rename(temp.c_str(), file.c_str()) != 0) {
-        unlink(temp.c_str());
+    bool ok = posix::WithinFileSizeLimit(fd, bytes.size());
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok || rename(temp.data(), file.c_str()) != 0) {
+        unlink(temp.data());
         return false;
     }
     return true;
+}
+
+// Serialises writers of one file: threads of this process through the
+// mutex (one for every file; writes are rare and short), processes through
+// the lock file. Waits up to about two seconds for another process.
+std::mutex g_WriteMutex;
+
+class CWriteLock {
+public:
+    explicit CWriteLock(const std::string& file) : m_lock(g_WriteMutex, std::defer_lock)
+    {
+        try {
+            m_lock.lock();
+        } catch (const std::exception&) {
+            return;
+        }
+        const std::string lockPath = file + ".lock";
+        m_fd = posix::OpenLockFile(lockPath.c_str());
+        if (m_fd < 0) return;
+        for (int i = 0; i < 1000; ++i) {
+            if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_bHeld = true;
+                return;
+            }
+            if (errno != EINTR && errno != EWOULDBLOCK) return;
+            if (errno == EWOULDBLOCK) SleepMs(2);
+        }
+    }
+    ~CWriteLock()
+    {
+        if (m_fd >= 0) close(m_fd);  // drops the flock
+    }
+    CWriteLock(const CWriteLock&) = delete;
+    CWriteLock& operator=(const CWriteLock&) = delete;
+
+    bool Held() const { return m_bHeld; }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+    int m_fd = -1;
+    bool m_bHeld = false;
+};
+
+// The line end of the line at [b, next): "\r\n" unless it has a bare "\n".
+std::u16string LineEnd(const std::u16string& s, const Line& line)
+{
+    if (line.next > line.end && line.next - line.end == 1 && s[line.end] == u'\n') return u"\n";
+    return u"\r\n";
 }
 
 }  // namespace
@@ -181,13 +315,20 @@ bool ReadValue(const std::string& file, const std::u16string& section, const std
 {
     try {
         IniText text;
-        if (!Load(file, text)) return false;
-        std::u16string name;
-        for (size_t i = FindSection(text, section) + 1; i < text.lines.size(); ++i) {
-            if (SectionOf(text.lines[i], name)) break;
-            if (KeyOf(text.lines[i], name, &value) && SameName(name, key)) return true;
+        if (!Load(file, text) || !text.bExists || !text.bWhole) return false;
+        const size_t start = FindSection(text, ToUnits(text, section));
+        Line line;
+        size_t eq;
+        if (start == std::u16string::npos || !FindKey(text, start, ToUnits(text, key), line, eq)) return false;
+        size_t b = eq + 1, e = line.end;
+        Trim(text.units, b, e);
+        const std::u16string& s = text.units;
+        if (e - b >= 2 && (s[b] == u'"' || s[b] == u'\'') && s[e - 1] == s[b]) {
+            ++b;
+            --e;
         }
-        return false;
+        value = FromUnits(text, s.substr(b, e - b));
+        return true;
     } catch (const std::exception&) {
         return false;
     }
@@ -197,28 +338,48 @@ bool WriteValue(const std::string& file, const std::u16string& section, const st
                 const std::u16string& value)
 {
     try {
+        CWriteLock lock(file);
+        if (!lock.Held()) return false;
         IniText text;
-        Load(file, text);
-        const std::u16string line = key + u"=" + value;
-        const size_t head = FindSection(text, section);
-        if (head == text.lines.size()) {
-            text.lines.push_back(u"[" + section + u"]");
-            text.lines.push_back(line);
+        if (!Load(file, text) || !text.bWhole) return false;
+        const std::u16string uSection = ToUnits(text, section), uKey = ToUnits(text, key),
+                             uValue = ToUnits(text, value);
+        std::u16string& s = text.units;
+
+        const size_t start = FindSection(text, uSection);
+        if (start == std::u16string::npos) {
+            // A new section at the end, after a line end of its own.
+            if (s.size() > text.markUnits && s.back() != u'\n') s += u"\r\n";
+            s += u"[" + uSection + u"]\r\n" + uKey + u"=" + uValue + u"\r\n";
             return Store(file, text);
         }
-        std::u16string name;
-        size_t last = head;  // last non-blank line of the section
-        size_t i = head + 1;
-        for (; i < text.lines.size(); ++i) {
-            if (SectionOf(text.lines[i], name)) break;
-            if (KeyOf(text.lines[i], name, nullptr) && SameName(name, key)) {
-                // The key keeps the spelling it had in the file.
-                text.lines[i] = name + u"=" + value;
-                return Store(file, text);
-            }
-            if (!Trim(text.lines[i]).empty()) last = i;
+        Line line;
+        size_t eq;
+        if (FindKey(text, start, uKey, line, eq)) {
+            // Only the value changes; the key and its "=" stay as written.
+            s.replace(eq + 1, line.end - (eq + 1), uValue);
+            return Store(file, text);
         }
-        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), line);
+        // A new key after the section's last line that is not blank.
+        size_t insertAt = start;
+        std::u16string end = u"\r\n";
+        Line header;
+        size_t b, e;
+        for (size_t pos = text.markUnits; NextLine(s, pos, header); pos = header.next)
+            if (header.next == start) {
+                end = LineEnd(s, header);
+                break;
+            }
+        for (size_t pos = start; NextLine(s, pos, line); pos = line.next) {
+            if (SectionOf(s, line, b, e)) break;
+            b = line.begin;
+            e = line.end;
+            Trim(s, b, e);
+            if (b != e) insertAt = line.next;
+        }
+        std::u16string added = uKey + u"=" + uValue + end;
+        if (insertAt > 0 && s[insertAt - 1] != u'\n') added = end + added;
+        s.insert(insertAt, added);
         return Store(file, text);
     } catch (const std::exception&) {
         return false;

@@ -5,9 +5,9 @@
 //
 // The lock file lies in $TMPDIR (or /tmp) as "recipline-<name>.lock", with
 // every character of the name other than letters, digits, '.', '-' and '_'
-// replaced by '_'.
+// replaced by '_'. Whichever user makes it, every other user must be able
+// to lock it, or rotation would stop for them: see LockFile.h.
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "../Platform.h"
+#include "LockFile.h"
 
 namespace plat {
 
@@ -35,7 +36,7 @@ MutexHandle OpenNamedMutex(const char* name)
     char szPath[1024];
     const int len = std::snprintf(szPath, sizeof szPath, "%s/recipline-%s.lock", dir, szName);
     if (len < 0 || static_cast<size_t>(len) >= sizeof szPath) return kNoMutex;
-    const int fd = open(szPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = posix::OpenLockFile(szPath);
     return fd < 0 ? kNoMutex : fd;
 }
 

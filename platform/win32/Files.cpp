@@ -50,25 +50,58 @@ bool CreateNewFile(const WChar* path, const void* data, size_t cb)
     return true;
 }
 
-LogFileHandle OpenLogForAppend(const WChar* path)
+LogFileHandle OpenLogForAppend(const WChar* path, bool* pbHeld)
 {
+    if (pbHeld) *pbHeld = false;
     // Others may read while we write, nobody else may write: a second
     // writer's open fails and it retries.
     HANDLE h = CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (h == INVALID_HANDLE_VALUE) return kNoLogFile;
+    if (h == INVALID_HANDLE_VALUE) {
+        // Only another writer's hold is worth waiting for.
+        const DWORD error = GetLastError();
+        if (pbHeld) *pbHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        return kNoLogFile;
+    }
     SetFilePointer(h, 0, nullptr, FILE_END);
     return reinterpret_cast<LogFileHandle>(h);
 }
 
-void WriteLog(LogFileHandle h, const void* data, size_t cb)
+bool WriteLog(LogFileHandle h, const void* data, size_t cb)
 {
     DWORD written = 0;
-    WriteFile(reinterpret_cast<HANDLE>(h), data, static_cast<DWORD>(cb), &written, nullptr);
+    return WriteFile(reinterpret_cast<HANDLE>(h), data, static_cast<DWORD>(cb), &written, nullptr) != FALSE &&
+           written == cb;
+}
+
+bool LogPosition(LogFileHandle h, int64_t* pcb)
+{
+    LARGE_INTEGER zero = {}, pos = {};
+    if (!SetFilePointerEx(reinterpret_cast<HANDLE>(h), zero, &pos, FILE_CURRENT)) return false;
+    *pcb = pos.QuadPart;
+    return true;
+}
+
+bool TruncateLog(LogFileHandle h, int64_t cb)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = cb;
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(h), to, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(reinterpret_cast<HANDLE>(h));
 }
 
 void CloseLog(LogFileHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
-void SleepMs(unsigned ms) { Sleep(ms); }
+namespace {
+volatile LONG64 g_nSleptMs = 0;
+}  // namespace
+
+void SleepMs(unsigned ms)
+{
+    InterlockedExchangeAdd64(&g_nSleptMs, ms);
+    Sleep(ms);
+}
+
+uint64_t SleptMs() { return static_cast<uint64_t>(InterlockedCompareExchange64(&g_nSleptMs, 0, 0)); }
 
 }  // namespace plat
