@@ -47,7 +47,22 @@
 // that meets a fatal condition (memory exhausted inside it) writes its
 // message to standard error and the call fails; the process goes on. No
 // other call prints. A host that keeps its standard output for itself
-// points descriptor 1 elsewhere around Parse, as the recipline command does.
+// sends these lines elsewhere with RECIPLINE_DIAGNOSTICS (below), or points
+// descriptor 1 elsewhere around Parse. A host whose standard output is a
+// pipe that nobody reads must do one or the other: Parse blocks once the
+// pipe is full.
+//
+// Environment. Two variables are read once, while the module loads; set
+// them before loading it (a later change has no effect). Only these exact
+// lower-case texts count; anything else, empty or unset is the default.
+//   RECIPLINE_TRACE=1        tracing on (default off: "0" or anything else).
+//                            Trace lines go to the product's logging library,
+//                            or to DiVuzav.log beside the host's executable
+//                            when zroptcfg.cfg there sets the verbosity
+//                            ([zrwin] TranslatorLogVerbosity) to 740 or more.
+//   RECIPLINE_DIAGNOSTICS=stdout|stderr|none
+//                            where Parse's lines above go: standard output
+//                            (the default), standard error, or nowhere.
 #ifndef RECIPLINE_H
 #define RECIPLINE_H
 

@@ -1,5 +1,5 @@
-// Trace.cpp: LogTrace, the trace switch, and the built-in verbosity with
-// its cache.
+// Trace.cpp: LogTrace, the trace switch as the environment sets it, and
+// the built-in verbosity with its cache.
 #include "Trace.h"
 
 #include <cstdarg>
@@ -8,9 +8,12 @@
 
 #include "BuiltinLog.h"
 #include "ConfigFile.h"
+#include "Diagnostics.h"
 #include "LogFuncs.h"
 
-int32_t g_bTraceEnabled = 0;
+// Static initialisation: in the DLL this runs under the loader lock, which
+// the environment read allows (it loads nothing).
+int32_t g_bTraceEnabled = TraceSwitchFromEnvironment() ? 1 : 0;
 std::atomic<int32_t> g_nVerbosity{-1};
 
 namespace {

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
-// Off at load, and no operation of the module turns it on: with it at 0
-// the module builds and issues no trace at all.
+// Set once, while the module loads, from the environment variable
+// RECIPLINE_TRACE ("1" turns it on; see Diagnostics.h), so it is off unless
+// a host or an operator asks. No operation of the module changes it: with
+// it at 0 the module builds and issues no trace at all. Written only
+// before any other thread can call in (tests set it between cases).
 extern int32_t g_bTraceEnabled;
 
 // The built-in verbosity's cache; -1 means not read yet.

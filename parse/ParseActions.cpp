@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "Diagnostics.h"
 #include "Recip.h"
 #include "Unquote.h"
 
@@ -97,7 +98,8 @@ void StripDisplayNameParentheses(ParseContext* context)
 void KeepBadToken(ParseContext* context, const char* text)
 {
     context->comment += text;
-    std::printf("\nPARSE ERROR: \"%s\"\n", text);
+    // Standard output unless the host sent these lines elsewhere (Diagnostics.h).
+    if (std::FILE* pOut = DiagnosticsFile()) std::fprintf(pOut, "\nPARSE ERROR: \"%s\"\n", text);
 }
 
 namespace {

@@ -156,6 +156,14 @@ MutexWait WaitNamedMutex(MutexHandle h, unsigned ms);
 void ReleaseNamedMutex(MutexHandle h);
 void CloseNamedMutex(MutexHandle h);
 
+// ---- the process environment ------------------------------------------------
+
+// Copies the value of the environment variable name into dst, terminated.
+// False when the variable is unset or its value with the terminator does
+// not fit in cbDst (dst then holds an empty text). Loads nothing and takes
+// no lock of ours, so it may run during the module's static initialisation.
+bool EnvironmentValue(const char* name, char* dst, size_t cbDst);
+
 // ---- text comparison (formatting) -------------------------------------------
 
 // Compares two zero-terminated texts whole, without regard to case as the

@@ -146,6 +146,11 @@ int OpenNullDeviceFd()
     return _open("NUL", _O_WRONLY | _O_BINARY);
 }
 
+void SetEnvironmentValue(const char* pszName, const char* pszValue)
+{
+    SetEnvironmentVariableA(pszName, pszValue);
+}
+
 #else
 
 std::string PathFromArgument(const char* pszArg)
@@ -225,6 +230,11 @@ void CloseFd(int fd)
 int OpenNullDeviceFd()
 {
     return open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
+void SetEnvironmentValue(const char* pszName, const char* pszValue)
+{
+    setenv(pszName, pszValue, 1);
 }
 
 #endif

@@ -52,4 +52,9 @@ bool RedirectFd(int fromFd, int toFd);
 void CloseFd(int fd);
 int OpenNullDeviceFd();
 
+// Sets a variable in this process's environment, where a module loaded
+// afterwards reads it (on Windows the kernel's block, which is what the
+// library reads; the C runtime's copy is left as it was).
+void SetEnvironmentValue(const char* pszName, const char* pszValue);
+
 #endif

@@ -1,4 +1,5 @@
-// LibraryOutput.cpp: routes file descriptor 1 around library calls.
+// LibraryOutput.cpp: the library's own output setting, and file descriptor 1
+// routed around library calls.
 #include "LibraryOutput.h"
 
 #include <cstdio>
@@ -15,6 +16,11 @@ int NullDeviceFd()
 }
 
 }  // namespace
+
+void RouteLibraryOutputAtLoad(LibraryOutput where)
+{
+    SetEnvironmentValue("RECIPLINE_DIAGNOSTICS", where == LibraryOutput::ToStderr ? "stderr" : "none");
+}
 
 LibraryOutputScope::LibraryOutputScope(LibraryOutput where)
 {

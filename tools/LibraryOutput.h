@@ -13,6 +13,13 @@ enum class LibraryOutput {
     Discard,   // --quiet, and calls whose output was already shown once
 };
 
+// Before the library is loaded: tells it, through the environment variable
+// it reads once as it loads (RECIPLINE_DIAGNOSTICS), to write its lines to
+// standard error, or nowhere for Discard. Whatever the command inherited is
+// replaced, so that no setting sends them into the command's output or
+// past --quiet. The scopes below stay around every call all the same.
+void RouteLibraryOutputAtLoad(LibraryOutput where);
+
 class LibraryOutputScope {
 public:
     explicit LibraryOutputScope(LibraryOutput where);

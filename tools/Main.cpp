@@ -14,7 +14,7 @@ const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteComm
 void PrintOverallHelp(std::FILE* out)
 {
     std::fprintf(out,
-                 "Usage: recipline [--module PATH] COMMAND [OPTIONS] [TEXT...]\n"
+                 "Usage: recipline [--module PATH] [--trace] COMMAND [OPTIONS] [TEXT...]\n"
                  "\n"
                  "Reads and writes recipient lines, the text of a To or Cc field, with the\n"
                  "recipline library, which it loads at run time like any host.\n"
@@ -36,6 +36,10 @@ void PrintOverallHelp(std::FILE* out)
                  "                 librecipline.so.1 where the system's loader finds it;\n"
                  "                 on Windows recipline.dll beside it or in the DLL\n"
                  "                 search order)\n"
+                 "  --trace        switch the library's tracing on (RECIPLINE_TRACE=1): its\n"
+                 "                 log lines go to the logging library, or to DiVuzav.log\n"
+                 "                 beside this program at TranslatorLogVerbosity 740 or\n"
+                 "                 more in zroptcfg.cfg there\n"
                  "  --help         this text; 'recipline COMMAND --help' tells of one command\n"
                  "\n"
                  "Exit status: 0 when every input went well; 1 when a library call failed\n"
@@ -67,6 +71,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
 
     std::string modulePath;
+    bool bTrace = false;
     size_t i = 0;
     for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
         const std::string& arg = args[i];
@@ -74,7 +79,11 @@ int main(int argc, char** argv)
             PrintOverallHelp(stdout);
             return kExitOk;
         }
-        if (arg == "--module" && i + 1 < args.size()) {
+        if (arg == "--trace") {
+            bTrace = true;
+        } else if (arg.compare(0, 8, "--trace=") == 0) {
+            return UsageError("option --trace takes no value", nullptr);
+        } else if (arg == "--module" && i + 1 < args.size()) {
             modulePath = PathFromArgument(args[++i].c_str());
         } else if (arg.compare(0, 9, "--module=") == 0) {
             modulePath = PathFromArgument(arg.c_str() + 9);
@@ -116,7 +125,11 @@ int main(int argc, char** argv)
 
     // Empty: the session looks in the places the help names.
     if (modulePath.empty()) modulePath = LibraryFromEnvironment();
-    Session session(modulePath, cmd.Has("--quiet") ? LibraryOutput::Discard : LibraryOutput::ToStderr);
+    const LibraryOutput where = cmd.Has("--quiet") ? LibraryOutput::Discard : LibraryOutput::ToStderr;
+    // The library reads both settings once, as it loads.
+    RouteLibraryOutputAtLoad(where);
+    if (bTrace) SetEnvironmentValue("RECIPLINE_TRACE", "1");
+    Session session(modulePath, where);
     int status = pCommand->pfnRun(cmd, session);
     std::fflush(stdout);
     return status;
