@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh >&2
+bash scripts/setup.sh native >&2  # the native build only: no Windows toolchain or Wine
 mkdir -p build
 cmake --preset native >build/native-configure.log 2>&1 || {
     tail -30 build/native-configure.log >&2

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
 # Installs what the builds and test suites need on a Debian or Ubuntu machine.
 # Safe to run again: it installs only what is missing.
+#   scripts/setup.sh               what every suite but package needs
+#   scripts/setup.sh GROUP...      only those groups:
+#     native   the Linux build with its tests and benchmarks
+#     win32    the mingw-w64 cross build and Wine to run it
+#     tools    valgrind, and clang with its sanitizer runtime for the fuzzers
+#     package  Debian packaging, lintian, pkg-config, llvm-dlltool
 set -euo pipefail
 
-packages=(cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev mingw-w64 g++-mingw-w64-i686-posix valgrind
-          clang libclang-rt-14-dev python3)
+declare -A group=(
+    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3"
+    [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
+    [tools]="valgrind clang libclang-rt-14-dev"
+    [package]="dpkg-dev debhelper lintian pkg-config llvm"
+)
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(native win32 tools)
+
+packages=()
 need_wine32=0
+for g in "${groups[@]}"; do
+    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, win32, tools, package)" >&2; exit 2; }
+    read -r -a more <<<"${group[$g]}"
+    packages+=("${more[@]}")
+    [ "$g" = win32 ] && need_wine32=1
+done
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
-    need_wine32=1
+if [ $need_wine32 -eq 1 ] && dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+    need_wine32=0
 fi
 
 if [ ${#missing[@]} -eq 0 ] && [ $need_wine32 -eq 0 ]; then
@@ -21,13 +40,17 @@ if [ ${#missing[@]} -eq 0 ] && [ $need_wine32 -eq 0 ]; then
     exit 0
 fi
 
-cmd="dpkg --add-architecture i386 && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]} wine wine32:i386"
+extra=()
+[ $need_wine32 -eq 1 ] && extra=(wine32:i386)
+arch=""
+[ $need_wine32 -eq 1 ] && arch="dpkg --add-architecture i386 && "
+cmd="${arch}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]} ${extra[*]}"
 if [ "$(id -u)" -ne 0 ]; then
     echo "setup: missing packages; run as root:" >&2
     echo "  $cmd" >&2
     exit 1
 fi
-echo "setup: installing ${missing[*]} wine32:i386"
-dpkg --add-architecture i386
+echo "setup: installing ${missing[*]} ${extra[*]}"
+[ $need_wine32 -eq 1 ] && dpkg --add-architecture i386
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" wine wine32:i386 >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" "${extra[@]}" >/dev/null

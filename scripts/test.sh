@@ -2,8 +2,9 @@
 # Runs every test suite: the native build, the native build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
 # ThreadSanitizer, valgrind's memcheck over the host-level test and the
-# command, the Windows DLL with its tests under Wine, and each fuzz target
-# under libFuzzer for a bounded time. Ends with one summary line; the exit
+# command, the Windows DLL with its tests under Wine, each fuzz target
+# under libFuzzer for a bounded time, and the installed and packaged
+# library built against as users do. Ends with one summary line; the exit
 # status is non-zero when any suite failed. Suites can be chosen by name:
 #   scripts/test.sh native win32
 set -uo pipefail
@@ -80,9 +81,17 @@ suite_fuzz() {
     return $ok
 }
 
+# The library as users consume it: both builds installed into staging
+# prefixes, the Debian packages, the example built against each (see
+# tests/package/README.md). Its tools come from the set-up's package group.
+suite_package() {
+    bash scripts/setup.sh package || return 1
+    bash tests/package/run.sh
+}
+
 mkdir -p build
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz)
+[ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz package)
 for suite in "${suites[@]}"; do
     echo "=== suite $suite ==="
     start=$(date +%s)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fails unless the module exports exactly the three factories, undecorated.
-# On a DLL it also checks that only system DLLs are imported.
+# On a DLL it also checks that only system DLLs are imported; on a shared
+# object, that its SONAME carries the ABI's major version
+# (librecipline.so.N) and that the file's name begins with it, as ldconfig
+# and the packages expect.
 set -euo pipefail
 module=$1
 want=$'CreateIRecip\nCreateIRecipList\nCreateIRecipParser'
@@ -16,6 +19,16 @@ case "$module" in
     ;;
 *)
     got=$(nm -D --defined-only "$module" | awk '{print $3}' | sort)
+    soname=$(readelf -d "$module" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+    if ! [[ "$soname" =~ ^librecipline\.so\.[1-9][0-9]*$ ]]; then
+        echo "SONAME is '$soname', not librecipline.so.N"; exit 1
+    fi
+    file=$(basename "$(readlink -f "$module")")
+    case "$file" in
+    "$soname" | "$soname".*) ;;
+    *) echo "file name $file does not begin with its SONAME $soname"; exit 1 ;;
+    esac
+    echo "SONAME: $soname"
     ;;
 esac
 if [ "$got" != "$want" ]; then

@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# The library as its users get it, one check for each way of consuming it:
+#  - the native build installed into a staging prefix, and the example built
+#    against that with find_package and with pkg-config, run with nothing of
+#    the build tree on any path; the command, copied into an installed tree
+#    that has moved, finding its library with no variable set, and saying
+#    where it looked when there is none;
+#  - the Debian packages built from a copy of the tree, lintian without
+#    errors, the runtime and -dev packages unpacked into a scratch root and
+#    the example built against that both ways, and the packaged command;
+#  - the win32 build installed (bin/, include/, lib/ with both import
+#    libraries and the .def), its version resources, the Microsoft import
+#    library's three decorated names, the example linked through the mingw
+#    import library and run under Wine, and the CPack ZIP.
+# The builds are kept in build/package-native and build/package-win32 so
+# that runs after the first are quick; everything else lives in a scratch
+# folder that is removed at the end. Nothing is installed on the system.
+#   tests/package/run.sh [native] [deb] [win32]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+work=$(mktemp -d "${TMPDIR:-/tmp}/recipline-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+expected='John Smith <jsmith@host>, bob@host'
+version=$(sed -n 's/^project(recipline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+passed=0
+failed=0
+
+# check NAME COMMAND...: runs one step with its output in a log, shown when
+# it fails.
+check() {
+    local name=$1
+    shift
+    if "$@" >"$work/$name.log" 2>&1; then
+        echo "ok   $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $name"
+        tail -25 "$work/$name.log" | sed 's/^/     /'
+        failed=$((failed + 1))
+        return 1
+    fi
+}
+
+# same WANT GOT: fails showing both unless they are equal.
+same() {
+    [ "$1" = "$2" ] && return 0
+    printf 'expected: %s\n     got: %s\n' "$1" "$2"
+    return 1
+}
+
+# has_files DIR PATH...: every path exists under DIR.
+has_files() {
+    local dir=$1 missing=0
+    shift
+    for f in "$@"; do
+        [ -e "$dir/$f" ] || { echo "missing $dir/$f"; missing=1; }
+    done
+    return $missing
+}
+
+# Runs a program with an environment that holds nothing of this tree or of
+# recipline: no RECIPLINE_MODULE, no library path but the one given.
+run_clean() {
+    local libpath=$1
+    shift
+    env -i PATH=/usr/bin:/bin HOME="$work" ${libpath:+LD_LIBRARY_PATH=$libpath} "$@"
+}
+
+# The library a program resolves must come from under DIR.
+resolves_under() {
+    local dir=$1 libpath=$2 program=$3 lib
+    lib=$(run_clean "$libpath" ldd "$program" | awk '/librecipline/ {print $3}')
+    case "$lib" in
+    "$dir"/*) echo "librecipline from $lib" ;;
+    *) echo "librecipline resolved to '$lib', not under $dir"; return 1 ;;
+    esac
+}
+
+configure_build() {
+    local preset=$1 dir=$2
+    cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF &&
+        cmake --build "$dir" -j "$jobs"
+}
+
+# --- the native build, installed -------------------------------------------
+
+native_install() {
+    local stage=$work/native/stage
+    cmake --install build/package-native --prefix "$stage" &&
+        has_files "$stage" bin/recipline include/recipline/recipline.h lib/librecipline.so \
+            "lib/librecipline.so.1" lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
+            lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 &&
+        bash tests/host/check_exports.sh "$stage/lib/librecipline.so"
+}
+
+# example_find_package PREFIX LIBDIR OUT: builds the example with CMake
+# against PREFIX and runs it.
+example_find_package() {
+    local prefix=$1 libdir=$2 out=$3
+    cmake -S examples -B "$out" -DCMAKE_PREFIX_PATH="$prefix" &&
+        cmake --build "$out" &&
+        resolves_under "$libdir" "" "$out/parse_format" &&
+        same "$expected" "$(run_clean "" "$out/parse_format")"
+}
+
+# example_pkg_config LIBDIR OUT [SYSROOT]: builds the example with the flags
+# pkg-config gives (PKG_CONFIG_LIBDIR=LIBDIR/pkgconfig) and runs it.
+example_pkg_config() {
+    local libdir=$1 out=$2 sysroot=${3-}
+    local flags
+    flags=$(PKG_CONFIG_LIBDIR="$libdir/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$sysroot" \
+        pkg-config --cflags --libs "recipline >= $version") || return 1
+    echo "pkg-config: $flags"
+    # shellcheck disable=SC2086
+    g++ examples/parse_format.cpp $flags -o "$out" &&
+        resolves_under "$libdir" "$libdir" "$out" &&
+        same "$expected" "$(run_clean "$libdir" "$out")"
+}
+
+# The command copied into an installed tree that has since moved finds the
+# library there; alone, it says where it looked.
+native_command() {
+    local moved=$work/native/moved out
+    mv "$work/native/stage" "$moved" &&
+        cp build/package-native/recipline "$moved/bin/recipline" &&
+        same "0  -             SMTP  a@b" "$(run_clean "" "$moved/bin/recipline" parse a@b | tail -1)" || return 1
+    mkdir -p "$work/native/alone" && cp build/package-native/recipline "$work/native/alone/"
+    out=$(run_clean "" "$work/native/alone/recipline" parse a@b 2>&1)
+    local status=$?
+    echo "$out"
+    [ $status -eq 1 ] &&
+        grep -q "^  $work/native/alone/librecipline.so: " <<<"$out" &&
+        grep -q "^  $work/native/alone/../lib/librecipline.so.1: " <<<"$out" &&
+        grep -q "^  librecipline.so.1 through the system's loader: " <<<"$out"
+}
+
+# The manual page tells of every option that the help texts name.
+native_manual() {
+    local page=$work/native/moved/share/man/man1/recipline.1 prog=build/package-native/recipline
+    local help missing=0
+    help=$({ "$prog" --help; for c in parse format quote unquote; do "$prog" "$c" --help; done; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    for option in $help; do
+        # roff writes each hyphen of an option as \-.
+        grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$page" || { echo "the manual page does not tell of $option"; missing=1; }
+    done
+    return $missing
+}
+
+suite_native() {
+    mkdir -p "$work/native"
+    check native-build configure_build native build/package-native || return
+    check native-install native_install
+    check native-example-find-package example_find_package "$work/native/stage" "$work/native/stage/lib" "$work/native/ex"
+    check native-example-pkg-config example_pkg_config "$work/native/stage/lib" "$work/native/pf"
+    check native-command-installed native_command
+    check native-manual native_manual
+}
+
+# --- the Debian packages -----------------------------------------------------
+
+deb_build() {
+    mkdir -p "$work/deb/src" &&
+        git ls-files -z -co --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$work/deb/src" &&
+        (cd "$work/deb/src" && dpkg-buildpackage -us -uc -b -j"$jobs") &&
+        ls "$work"/deb/*.deb
+}
+
+deb_unpack() {
+    local arch
+    arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    for p in librecipline1 librecipline-dev recipline; do
+        dpkg -x "$work/deb/${p}_${version}_${arch}.deb" "$work/deb/root" || return 1
+    done
+    local libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h &&
+        bash tests/host/check_exports.sh "$libdir/librecipline.so.1"
+}
+
+suite_deb() {
+    mkdir -p "$work/deb"
+    local libdir
+    libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    check deb-build deb_build || return
+    check deb-lintian lintian --fail-on error "$work"/deb/*.changes
+    check deb-unpack deb_unpack || return
+    check deb-example-find-package example_find_package "$work/deb/root/usr" "$libdir" "$work/deb/ex"
+    check deb-example-pkg-config example_pkg_config "$libdir" "$work/deb/pf" "$work/deb/root"
+    check deb-command same "0  -             SMTP  a@b" \
+        "$(run_clean "" "$work/deb/root/usr/bin/recipline" parse a@b | tail -1)"
+}
+
+# --- the win32 build, installed ----------------------------------------------
+
+wine_run() {
+    env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine "$@"
+}
+
+win32_install() {
+    local stage=$work/win32/stage
+    cmake --install build/package-win32 --prefix "$stage" &&
+        has_files "$stage" bin/recipline.dll bin/recipline.exe include/recipline/recipline.h \
+            lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake &&
+        bash tests/host/check_exports.sh "$stage/bin/recipline.dll"
+}
+
+# Each module's version resource names its file and the project's version.
+win32_resources() {
+    local f strings ok=0
+    for f in recipline.dll recipline.exe; do
+        llvm-readobj --coff-resources "$work/win32/stage/bin/$f" | grep -q 'Type: VERSIONINFO' ||
+            { echo "$f has no version resource"; ok=1; }
+        strings=$(strings -el -n 3 "$work/win32/stage/bin/$f")
+        same "$f" "$(grep -x -A1 OriginalFilename <<<"$strings" | tail -1)" || ok=1
+        same "$version" "$(grep -x -A1 ProductVersion <<<"$strings" | tail -1)" || ok=1
+    done
+    return $ok
+}
+
+# Microsoft's linker finds the decorated names the header declares, and
+# imports them by their undecorated names.
+win32_msvc_import_library() {
+    local lib=$work/win32/stage/lib/recipline.lib
+    same "_CreateIRecip@4 _CreateIRecipList@4 _CreateIRecipParser@4" \
+        "$(llvm-nm "$lib" | awk '$2 == "T" && $3 !~ /^__imp_/ {print $3}' | sort | xargs)" &&
+        same 3 "$(llvm-readobj "$lib" | grep -c 'Name type: undecorate')"
+}
+
+# The example linked the ordinary way, through librecipline.dll.a.
+win32_example() {
+    local stage=$work/win32/stage app=$work/win32/app
+    mkdir -p "$app" && cp "$stage/bin/recipline.dll" "$app/" &&
+        i686-w64-mingw32-g++-posix -I "$stage/include" examples/parse_format.cpp -L "$stage/lib" -lrecipline \
+            -static -o "$app/parse_format.exe" &&
+        i686-w64-mingw32-objdump -p "$app/parse_format.exe" | grep -q 'DLL Name: recipline.dll' &&
+        wineboot_once &&
+        same "$expected" "$(cd "$app" && wine_run parse_format.exe | tr -d '\r')"
+}
+
+wineboot_once() {
+    [ -d "$work/win32/wineprefix" ] && return 0
+    env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i >/dev/null 2>&1
+    return 0
+}
+
+win32_command() {
+    wineboot_once &&
+        same "0  -             SMTP  a@b" \
+            "$(cd "$work" && wine_run "$work/win32/stage/bin/recipline.exe" parse a@b | tr -d '\r' | tail -1)"
+}
+
+win32_zip() {
+    local zip=$work/win32/cpack/recipline-$version-win32.zip
+    (cd build/package-win32 && cpack -G ZIP -B "$work/win32/cpack") &&
+        python3 -m zipfile -l "$zip" >"$work/win32/zip.txt" &&
+        for f in bin/recipline.dll bin/recipline.exe include/recipline/recipline.h lib/librecipline.dll.a \
+            lib/recipline.lib lib/recipline.def; do
+            grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }
+        done
+}
+
+suite_win32() {
+    mkdir -p "$work/win32"
+    check win32-build configure_build win32 build/package-win32 || return
+    check win32-install win32_install || return
+    check win32-resources win32_resources
+    check win32-msvc-import-library win32_msvc_import_library
+    check win32-example-import-library win32_example
+    check win32-command-installed win32_command
+    check win32-zip win32_zip
+}
+
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(native deb win32)
+for part in "${parts[@]}"; do
+    "suite_$part"
+done
+echo "package: $passed passed, $failed failed"
+[ $failed -eq 0 ]
