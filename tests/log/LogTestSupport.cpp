@@ -1,11 +1,14 @@
 // LogTestSupport.cpp: fresh logging state, per-test directories, files.
 #include "LogTestSupport.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "BuiltinLog.h"
 #include "ConfigFile.h"
@@ -32,6 +35,8 @@ void ResetLogging()
     g_nErrLogBackups = 0;
     g_nBackupCount = 0;
     g_nFailedOpens = 0;
+    g_nRotationNoted = 0;
+    g_bLogTorn = false;
     g_bTraceEnabled = 0;
 }
 
@@ -114,6 +119,41 @@ bool MatchesHeaderLine(const std::string& line)
 std::string TestLibrary(const char* variant)
 {
     return ExeDir() + "testlog_" + variant + testplat::kLibSuffix;
+}
+
+std::string ChildProgram() { return ExeDir() + "log_child" + testplat::kExeSuffix; }
+
+intptr_t SpawnAndWaitForMarker(const std::vector<std::string>& args, const std::string& marker)
+{
+    const intptr_t child = testplat::SpawnChild(ChildProgram(), args);
+    if (child == -1) return -1;
+    for (int i = 0; i < 1000 && !Exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return child;
+}
+
+CScopedTmpDir::CScopedTmpDir(const std::string& dir)
+{
+#if !defined(_WIN32)
+    std::error_code ec;
+    fs::create_directories(P(dir), ec);
+    if (const char* old = getenv("TMPDIR")) {
+        m_bHad = true;
+        m_old = old;
+    }
+    setenv("TMPDIR", dir.c_str(), 1);
+#else
+    (void)dir;
+#endif
+}
+
+CScopedTmpDir::~CScopedTmpDir()
+{
+#if !defined(_WIN32)
+    if (m_bHad)
+        setenv("TMPDIR", m_old.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+#endif
 }
 
 void LogTest::SetUp()

@@ -64,6 +64,26 @@ protected:
 
 // The built test libraries, beside the executable.
 std::string TestLibrary(const char* variant);
+// The helper process (LogChild.cpp), beside the executable.
+std::string ChildProgram();
+// Starts the helper and returns once it has made the marker file, or -1.
+intptr_t SpawnAndWaitForMarker(const std::vector<std::string>& args, const std::string& marker);
+
+// Points the rotation lock file (Linux: in $TMPDIR) into a directory of the
+// test's own while it lives, so that a test that holds the lock never
+// stalls another build's tests; nothing on Windows, whose named mutex lives
+// in the kernel.
+class CScopedTmpDir {
+public:
+    explicit CScopedTmpDir(const std::string& dir);
+    ~CScopedTmpDir();
+    CScopedTmpDir(const CScopedTmpDir&) = delete;
+    CScopedTmpDir& operator=(const CScopedTmpDir&) = delete;
+
+private:
+    bool m_bHad = false;
+    std::string m_old;
+};
 
 }  // namespace logtest
 
