@@ -2,7 +2,8 @@
 // of tests/hostile/ (deep nesting, long runs of one special byte, commas,
 // one long word, many ordinary recipients). Each benchmark reports its
 // complexity fit over n, the length of the text in bytes: a linear
-// operation shows O(N), a quadratic one O(N^2).
+// operation shows O(N), a quadratic one O(N^2). The Parse/long_ rows parse
+// runs of empty places of 10 M and 100 M bytes once each.
 //
 //   build/<dir>/bench/hostile_bench --benchmark_filter=Parse/quotes
 //
@@ -43,6 +44,14 @@ const Shape kShapes[] = {
     {"commas", [](size_t n) { return std::string(n, ','); }},
     {"word", [](size_t n) { return std::string(n, 'x'); }},
     {"recipients", [](size_t n) { return Repeat("Jane Doe <jane.doe@mail.example.org>, ", n); }},
+};
+
+// Empty places between separators, and empty recipients: nothing but
+// separators and the tokens of one recipient at a time need be kept.
+const Shape kLongRuns[] = {
+    {"long_commas", [](size_t n) { return std::string(n, ','); }},
+    {"long_comma_blanks", [](size_t n) { return Repeat(", ", n); }},
+    {"long_empty_angles", [](size_t n) { return Repeat("<>,", n); }},
 };
 
 IRecipParser* Parser()
@@ -116,6 +125,15 @@ int main(int argc, char** argv)
                 ->Complexity()
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    // Runs of empty places long enough for a cost per chunk of token texts
+    // to show: each row is one Parse of 10 M and of 100 M bytes.
+    for (const Shape& shape : kLongRuns) {
+        benchmark::RegisterBenchmark((std::string("Parse/") + shape.name).c_str(), BM_Parse, shape)
+            ->Arg(10000000)
+            ->Arg(100000000)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
     }
     // The report goes to standard error, which the library leaves alone.
     benchmark::ConsoleReporter reporter;

@@ -38,10 +38,9 @@ HRESULT CRecipParserImpl::Parse(const char* pszText, IRecipList** ppList)
             *ppList = nullptr;
             return S_OK;
         }
-        // The recipients move over node by node: nothing is allocated, so
-        // none can be lost on the way.
-        auto& target = pImpl->List().Recipients();
-        target.splice(target.end(), parsed.Recipients());
+        // The recipients move over with their sequence: nothing is
+        // allocated, so none can be lost on the way.
+        pImpl->List().SwapRecipients(parsed);
         *ppList = pImpl;
         return hr;
     });

@@ -3,12 +3,22 @@
 #define RECIPLINE_MODEL_RECIPLIST_H
 
 #include <cstdint>
-#include <list>
+#include <vector>
 
 #include "Recip.h"
 
 class ScannerKeeper;  // the parse subsystem's
 
+// The recipients of a list in order, as pointers side by side: the one at
+// an index is found without walking, and without changing anything, so
+// any number of threads may read one list at once.
+using RecipSequence = std::vector<CRecip*>;
+
+// What a list may share between threads: its readers (Count, At, Format,
+// Recipients() const, copying it) change nothing and may run on any number
+// of threads at once; Add, SetAt, RemoveAt, SetStyle, Parse and the
+// non-const Recipients() change it, and no other thread may use the list
+// meanwhile.
 class CRecipList {
 public:
     CRecipList() = default;
@@ -45,25 +55,16 @@ public:
     HRESULT Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags) const;
 
     // The underlying sequence, which the parser appends to directly; the
-    // list owns every pointer in it. Handing it out for change forgets the
-    // remembered position, since the caller may reorder or erase.
-    std::list<CRecip*>& Recipients()
-    {
-        m_bCursorValid = false;
-        return m_recips;
-    }
-    const std::list<CRecip*>& Recipients() const { return m_recips; }
+    // list owns every pointer in it.
+    RecipSequence& Recipients() { return m_recips; }
+    const RecipSequence& Recipients() const { return m_recips; }
+    // Exchanges the recipients of the two lists (not their styles); nothing
+    // is allocated, so nothing can fail.
+    void SwapRecipients(CRecipList& other) noexcept { m_recips.swap(other.m_recips); }
 
 private:
-    std::list<CRecip*>::iterator Walk(uint32_t nIndex) const;
-
-    std::list<CRecip*> m_recips;
+    RecipSequence m_recips;
     int32_t m_nStyle = 2;
-    // The last position visited by index. Hosts read lists in order through
-    // GetAt; stepping from here keeps that linear instead of quadratic.
-    mutable std::list<CRecip*>::iterator m_itCursor;
-    mutable uint32_t m_nCursor = 0;
-    mutable bool m_bCursorValid = false;
 };
 
 #endif

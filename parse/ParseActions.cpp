@@ -114,6 +114,14 @@ SPropValue StringProp(uint32_t ulTag, std::string& value)
 
 }  // namespace
 
+// The separator was the last token read, the parser reduces without a
+// look-ahead here, so no text still in use is released: a run of commas
+// keeps one chunk of texts rather than all of them.
+void EndEmptyPlace(ParseContext* context)
+{
+    context->tokenTexts.Release();
+}
+
 void CompleteRecipient(ParseContext* context)
 {
     context->tokenTexts.Release();

@@ -27,6 +27,8 @@ void StripDisplayNameParentheses(ParseContext* context);
 // A token the grammar could not use: kept in the recipient's comment and
 // reported on standard output.
 void KeepBadToken(ParseContext* context, const char* text);
+// An empty place between separators: its tokens are not needed any more.
+void EndEmptyPlace(ParseContext* context);
 // Turns the collected strings into a new recipient at the end of the
 // output list and empties them.
 void CompleteRecipient(ParseContext* context);

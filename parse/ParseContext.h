@@ -4,16 +4,15 @@
 #ifndef RECIPLINE_PARSE_PARSECONTEXT_H
 #define RECIPLINE_PARSE_PARSECONTEXT_H
 
-#include <list>
 #include <string>
 
+#include "RecipList.h"
 #include "TokenTexts.h"
 
-class CRecip;
 class RecipientFlexLexer;
 
 struct ParseContext {
-    std::list<CRecip*>* outList;  // completed recipients are appended here
+    RecipSequence* outList;       // completed recipients are appended here
     RecipientFlexLexer* lexer;
     TokenTexts tokenTexts;        // every token value handed to the parser
     std::string displayName;

@@ -5,7 +5,6 @@
 #include "ParseDriver.h"
 
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -26,7 +25,7 @@ int yylex(char** value, ParseContext* context)
     return token;
 }
 
-HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeeper* pKeeper)
+HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pKeeper)
 {
     // The scanner reads the text where it lies; its caller keeps it.
     const std::string_view line(text);
@@ -56,8 +55,7 @@ HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeepe
 namespace {
 
 // Destroys the entries from first to last and removes them.
-void DestroyRange(std::list<CRecip*>& recips, std::list<CRecip*>::iterator first,
-                  std::list<CRecip*>::iterator last)
+void DestroyRange(RecipSequence& recips, RecipSequence::iterator first, RecipSequence::iterator last)
 {
     for (auto it = first; it != last; ++it) delete *it;
     recips.erase(first, last);
@@ -78,12 +76,12 @@ HRESULT CRecipList::Parse(const char* pszText, ScannerKeeper* pKeeper)
         hr = ParseRecipients(copy.get(), &m_recips, pKeeper);
     } catch (...) {
         // What this call appended goes; the list is as it was.
-        DestroyRange(m_recips, std::next(m_recips.begin(), oldCount), m_recips.end());
+        DestroyRange(m_recips, m_recips.begin() + oldCount, m_recips.end());
         throw;
     }
     copy.reset();
 
-    const auto firstNew = std::next(m_recips.begin(), oldCount);
+    const auto firstNew = m_recips.begin() + oldCount;
     if (hr < 0) {
         DestroyRange(m_recips, firstNew, m_recips.end());
         return hr;

@@ -2,9 +2,7 @@
 #ifndef RECIPLINE_PARSE_PARSEDRIVER_H
 #define RECIPLINE_PARSE_PARSEDRIVER_H
 
-#include <list>
-
-#include "Recip.h"
+#include "RecipList.h"
 
 class ScannerKeeper;
 
@@ -14,6 +12,6 @@ class ScannerKeeper;
 // then stay in the list, for the caller to remove. Syntax errors and bytes
 // the scanner cannot place are written to standard output.
 // With a keeper, its kept scanner is used and a scanner is kept after.
-HRESULT ParseRecipients(const char* text, std::list<CRecip*>* list, ScannerKeeper* pKeeper = nullptr);
+HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pKeeper = nullptr);
 
 #endif

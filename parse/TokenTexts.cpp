@@ -16,7 +16,9 @@ char* TokenTexts::Copy(const char* text, size_t cch)
     const size_t cb = cch + 1;
     if (m_chunks.empty() || m_chunks.back().cbSize - m_cbUsed < cb) {
         const size_t cbChunk = cb > kChunkSize ? cb : kChunkSize;
-        m_chunks.reserve(m_chunks.size() + 1);
+        // push_back grows the array geometrically: a run of empty places
+        // (100 M commas) keeps every token until its end, and making room
+        // for one more chunk at a time would copy the array at each one.
         m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[cbChunk]), cbChunk});
         m_cbUsed = 0;
     }

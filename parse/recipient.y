@@ -44,7 +44,7 @@ recipient_list
     /* nothing yet */
     : %empty
     /* an empty place: a,,b or a leading or trailing comma */
-    | recipient_list separator                  { if (IsDone(context)) YYACCEPT; }
+    | recipient_list separator                  { EndEmptyPlace(context); if (IsDone(context)) YYACCEPT; }
     /* one recipient and the separator that ends it */
     | recipient_list recipient separator        { CompleteRecipient(context); if (IsDone(context)) YYACCEPT; }
     ;

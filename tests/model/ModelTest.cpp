@@ -229,8 +229,7 @@ TEST(RecipList, CopyHasStyle2AndIndependentRecipients)
 
 namespace {
 
-// The list remembers where it last was; every mix of walks and edits must
-// still find the right recipient.
+// Every mix of reads by index and edits finds the right recipient.
 TEST(RecipList, IndexWalksStayRightAcrossEdits)
 {
     CRecipList list;
@@ -259,7 +258,7 @@ TEST(RecipList, IndexWalksStayRightAcrossEdits)
     check();
     NameOf(list.At(3));
     delete list.Recipients().front();  // the parser edits the sequence directly
-    list.Recipients().pop_front();
+    list.Recipients().erase(list.Recipients().begin());
     want.erase(want.begin());
     check();
 }

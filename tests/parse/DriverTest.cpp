@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <list>
 #include <string>
 
 #include "FailingAlloc.h"
@@ -16,7 +15,7 @@ namespace {
 
 struct Driven {
     HRESULT hr;
-    std::list<CRecip*> recips;
+    RecipSequence recips;
     std::string out;
     ~Driven()
     {

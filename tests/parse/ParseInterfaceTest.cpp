@@ -154,8 +154,9 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
-    // at least the recipient, its properties and its list node each
-    EXPECT_GE(points, 3 * c.cRecips);
+    // at least the recipient and its properties each (the list's sequence
+    // grows geometrically, so it is not one per recipient)
+    EXPECT_GE(points, 2 * c.cRecips);
     EXPECT_EQ(nullLists, 1u);
     EXPECT_EQ(complete.size(), c.cRecips);
 }

@@ -1,6 +1,7 @@
 // Sixteen threads and more, each with parser and list objects of its own,
 // parse, format, quote and unquote for a few seconds and compare every
-// result with the one a single thread computed beforehand. The texts range
+// result with the one a single thread computed beforehand. Eight more
+// share one list and one recipient and only read them. The texts range
 // from a few bytes to hundreds of kilobytes and keep getting longer, so the
 // process-wide scanner buffer size keeps being raised while other threads'
 // scanners read it. One variant runs with the trace switch on, so the
@@ -214,6 +215,75 @@ void RunThreads(bool bTrace, bool bSharedParser = false)
     EXPECT_GE(operations.load(), kThreads);
     std::printf("%s: %ld texts on %d threads, longest %zu recipients\n", bTrace ? "trace on" : "trace off",
                 operations.load(), kThreads, std::min(maxPieces, 20 + 40 * nextLong.load()));
+}
+
+// Threads that only read share one list and one recipient: random GetAt
+// (each copy checked against what a single thread read at that index),
+// GetCount, and now and then Format of the whole list, all at once. Reads
+// must change nothing that another reader sees.
+TEST(Threads, ReadersShareOneListAndOneRecipient)
+{
+    const int kReaders = 8;
+    const int32_t kRecipients = 1000;
+    const int kReadsPerThread = 20000;
+    std::string text;
+    for (int32_t i = 0; i < kRecipients; ++i) {
+        if (i) text += ", ";
+        text += "Name" + std::to_string(i) + " <user" + std::to_string(i) + "@host>";
+    }
+    IRecipParser* parser = nullptr;
+    ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
+    IRecipList* list = nullptr;
+    ASSERT_EQ(parser->Parse(text.c_str(), &list), S_OK);
+    ASSERT_NE(list, nullptr);
+    const std::vector<Recipient> want = ReadList(list);
+    ASSERT_EQ(want.size(), static_cast<size_t>(kRecipients));
+    std::string formatted[3];
+    for (int32_t style = 1; style <= 3; ++style) {
+        HRESULT hr = E_FAIL;
+        formatted[style - 1] = ViaBuffer(
+            [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Format(list, style, 0, buf, cb, pcch); }, &hr);
+        ASSERT_EQ(hr, S_OK);
+    }
+    IRecip* shared = nullptr;
+    ASSERT_EQ(list->GetAt(kRecipients / 2, &shared), S_OK);
+    ASSERT_NE(shared, nullptr);
+
+    Mismatches mismatches;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kReaders; ++t) {
+        threads.emplace_back([&, t] {
+            uint32_t seed = 2166136261u ^ static_cast<uint32_t>(t);
+            for (int j = 0; j < kReadsPerThread && mismatches.count.load() == 0; ++j) {
+                seed = seed * 1664525u + 1013904223u;
+                const int32_t i = static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(kRecipients));
+                IRecip* recip = nullptr;
+                if (list->GetAt(i, &recip) != S_OK || !recip) {
+                    mismatches.Add("GetAt " + std::to_string(i) + " failed");
+                    continue;
+                }
+                if (!(ReadRecipient(recip) == want[static_cast<size_t>(i)]))
+                    mismatches.Add("thread " + std::to_string(t) + ": GetAt " + std::to_string(i));
+                recip->Release();
+                int32_t count = 0;
+                if (list->GetCount(&count) != S_OK || count != kRecipients) mismatches.Add("GetCount");
+                if (!(ReadRecipient(shared) == want[kRecipients / 2])) mismatches.Add("shared recipient");
+                if (j % 1000 == 0) {
+                    const int32_t style = 1 + (j / 1000 + t) % 3;
+                    HRESULT hr = E_FAIL;
+                    const std::string got = ViaBuffer(
+                        [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Format(list, style, 0, buf, cb, pcch); },
+                        &hr);
+                    if (hr != S_OK || got != formatted[style - 1]) mismatches.Add("Format style " + std::to_string(style));
+                }
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    shared->Release();
+    list->Release();
+    parser->Release();
+    EXPECT_EQ(mismatches.count.load(), 0) << "first: " << mismatches.first;
 }
 
 // The option file the first trace creates beside the executable; removed so
