@@ -106,7 +106,11 @@ const char kFullDevice[] = "/dev/full";
 
 TEST_F(LogFaultTest, FailedWriteIsALostLineCountedLikeAFailedOpen)
 {
-    if (!logtest::Exists(kFullDevice)) GTEST_SKIP() << "no full device here";
+    plat::WChar wDevice[32];
+    plat::Utf8ToWide(kFullDevice, wDevice, 32);
+    const plat::LogFileHandle h = plat::OpenLogForAppend(wDevice);
+    if (h == plat::kNoLogFile) GTEST_SKIP() << "no full device here";
+    plat::CloseLog(h);
     g_LogFuncs.RuRIRaz_SetLogFilePath(kFullDevice);
     // Trace0 and Trace00 report the lost line; the others keep their
     // results.
