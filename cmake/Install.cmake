@@ -25,7 +25,8 @@ install(TARGETS recipline_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPON
 install(FILES ${CMAKE_SOURCE_DIR}/interface/recipline.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/recipline
         COMPONENT dev)
 if(NOT WIN32)
-    install(FILES ${CMAKE_SOURCE_DIR}/tools/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+    configure_file(${CMAKE_SOURCE_DIR}/tools/recipline.1 ${CMAKE_BINARY_DIR}/recipline.1 @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
 
 # The CMake package: recipline::recipline, and a version file that takes
