@@ -146,6 +146,12 @@ native_manual() {
         # roff writes each hyphen of an option as \-.
         grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$page" || { echo "the manual page does not tell of $option"; missing=1; }
     done
+    # What man itself finds wrong with the page (lintian reports the same).
+    if command -v man >/dev/null; then
+        local warnings
+        warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || { echo "$warnings"; missing=1; }
+    fi
     return $missing
 }
 
