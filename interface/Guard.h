@@ -6,11 +6,14 @@
 #include <exception>
 #include <new>
 
+#include "MemoryReserve.h"
 #include "recipline.h"
 
 template <typename Fn>
 HRESULT GuardedCall(Fn&& fn) noexcept
 {
+    // What a failed allocation will need is made ready first.
+    if (!PrepareForOutOfMemory()) return E_OUTOFMEMORY;
     try {
         return fn();
     } catch (const std::bad_alloc&) {

@@ -5,14 +5,17 @@
 #define RECIPLINE_PARSE_PARSECONTEXT_H
 
 #include <string>
+#include <vector>
 
-#include "RecipList.h"
 #include "TokenTexts.h"
 
+// Declared, not included: the grammar's token names must not meet the
+// system headers that the model's headers bring in on Windows (ATOM).
+class CRecip;
 class RecipientFlexLexer;
 
 struct ParseContext {
-    RecipSequence* outList;       // completed recipients are appended here
+    std::vector<CRecip*>* outList;  // RecipSequence: completed recipients are appended here
     RecipientFlexLexer* lexer;
     TokenTexts tokenTexts;        // every token value handed to the parser
     std::string displayName;
