@@ -37,7 +37,9 @@
 // same time. A list may be read by several threads at once (GetCount, GetAt,
 // and Format of that list); while one thread changes a list (Add, RemoveAt,
 // SetAt, SetStyle, Release) no other thread may use it, and the host must
-// see to that. A recipient is used by one thread at a time.
+// see to that. Reads change nothing, so they need no lock. A recipient
+// likewise: any number of threads may call one recipient's GetProp at
+// once; while one thread changes it (SetProp, Release) no other may use it.
 //
 // Standard streams. Parse writes to the process's standard output: a line
 // "PARSE ERROR: \"text\"" (after a line feed) for each part of the line that
