@@ -22,7 +22,12 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 work=$(mktemp -d "${TMPDIR:-/tmp}/recipline-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The Wine server of the scratch prefix, if one was started, ends with it.
+cleanup() {
+    [ -d "$work/win32/wineprefix" ] && WINEPREFIX="$work/win32/wineprefix" wineserver -k 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 expected='John Smith <jsmith@host>, bob@host'
 version=$(sed -n 's/^project(recipline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 passed=0
