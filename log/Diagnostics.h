@@ -7,7 +7,6 @@
 #define RECIPLINE_LOG_DIAGNOSTICS_H
 
 #include <cstdint>
-#include <cstdio>
 #include <streambuf>
 
 // "1" turns tracing on; "0", an empty or unset variable and any other text
@@ -34,15 +33,18 @@ DiagnosticsOutput DiagnosticsOutputFromEnvironment();
 // The setting in force: read at load; tests may change it between calls.
 extern DiagnosticsOutput g_eDiagnosticsOutput;
 
-// The C stream the parsing path prints its lines on: stdout, stderr, or
-// null when they are dropped.
-std::FILE* DiagnosticsFile();
+// Prints the line "\nPARSE ERROR: \"text\"\n" where the setting says: with
+// printf on standard output, as one locked write on standard error (so
+// that lines of different threads never cut into each other, which the
+// Windows runtime's printf family does not promise), or nowhere.
+void PrintParseError(const char* text);
 
 // The stream buffer the recipient scanner echoes into when it was given no
-// output stream of its own: std::cout's, std::cerr's (both write through
-// to the C streams, in order with DiagnosticsFile's lines), or one that
-// drops every byte and never fails. These buffers hold no state of their
-// own, so every scanner on every thread may share them.
+// output stream of its own: std::cout's (as ever), one that writes each
+// piece to the C runtime's stderr in one locked call (in order with
+// PrintParseError's lines), or one that drops every byte and never fails.
+// The last two hold no state, so every scanner on every thread may share
+// them.
 std::streambuf* DiagnosticsStreamBuf();
 // What a scanner whose output buffer is pCurrent should echo into: pCurrent
 // when the caller gave the scanner a stream of its own, otherwise (it holds

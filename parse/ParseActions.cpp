@@ -98,8 +98,8 @@ void StripDisplayNameParentheses(ParseContext* context)
 void KeepBadToken(ParseContext* context, const char* text)
 {
     context->comment += text;
-    // Standard output unless the host sent these lines elsewhere (Diagnostics.h).
-    if (std::FILE* pOut = DiagnosticsFile()) std::fprintf(pOut, "\nPARSE ERROR: \"%s\"\n", text);
+    // On standard output, unless the host sent these lines elsewhere.
+    PrintParseError(text);
 }
 
 namespace {

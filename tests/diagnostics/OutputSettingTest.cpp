@@ -13,7 +13,6 @@
 #include "Diagnostics.h"
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
-#include "grammar.hpp"
 #include "recipline.h"
 
 namespace {
@@ -112,8 +111,9 @@ TEST_F(OutputSetting, AScannerGivenAStreamKeepsIt)
             std::istringstream input(text);
             ScannerMemoryScope scannerRun(text.size());
             RecipientFlexLexer lexer(&input, &echoed);
-            for (int i = 0; i < 100 && lexer.yylex() != END; ++i) {
-            }
+            // Past the end the scanner keeps giving END; a few calls more
+            // than the text has tokens read it all.
+            for (int i = 0; i < 10; ++i) lexer.yylex();
         }
         EXPECT_EQ(echoed.str(), ".") << static_cast<int>(where);
     }
