@@ -41,8 +41,16 @@ install(FILES ${CMAKE_BINARY_DIR}/reciplineConfig.cmake ${CMAKE_BINARY_DIR}/reci
 
 # pkg-config. The prefix is only known when installing (`cmake --install
 # --prefix`, DESTDIR for packages), so the file is written then, from a
-# template filled in here with everything else.
-set(RECIPLINE_PC_PREFIX "@prefix@")  # kept for the second pass
+# template filled in here with everything else. A Windows tree is unpacked
+# anywhere (the CPack ZIP), so there the prefix is found from the file's
+# own folder instead.
+if(WIN32)
+    file(RELATIVE_PATH recipline_pc_up /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+    string(REGEX REPLACE "/$" "" recipline_pc_up "${recipline_pc_up}")
+    set(RECIPLINE_PC_PREFIX "\${pcfiledir}/${recipline_pc_up}")
+else()
+    set(RECIPLINE_PC_PREFIX "@prefix@")  # kept for the second pass
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/recipline.pc.in ${CMAKE_BINARY_DIR}/recipline.pc.in @ONLY)
 install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")

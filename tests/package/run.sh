@@ -270,6 +270,12 @@ win32_zip() {
             lib/recipline.lib lib/recipline.def; do
             grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }
         done
+    # Unpacked anywhere, its pkg-config file points into the unpacked tree.
+    local tree=$work/win32/unzipped/recipline-$version-win32 includedir
+    python3 -m zipfile -e "$zip" "$work/win32/unzipped" &&
+        includedir=$(PKG_CONFIG_LIBDIR="$tree/lib/pkgconfig" pkg-config --variable=includedir recipline) &&
+        has_files "$includedir" recipline/recipline.h &&
+        case "$(realpath "$includedir")" in "$tree"/*) ;; *) echo "includedir $includedir"; false ;; esac
 }
 
 suite_win32() {
