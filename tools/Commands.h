@@ -53,6 +53,7 @@ extern const Command kParseCommand;
 extern const Command kFormatCommand;
 extern const Command kQuoteCommand;
 extern const Command kUnquoteCommand;
+extern const Command kHeadersCommand;
 
 // Parses text into *pRecipients, the library's output routed as the session
 // says. Used by parse and format.

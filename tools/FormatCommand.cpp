@@ -4,14 +4,16 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "MailText.h"
 
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--quiet] [LINE...]\n"
+    "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--raw] [--quiet] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and writes the list back as one recipient line in the chosen style.\n"
+    "Texts are UTF-8; encoded words of mail headers come back as written.\n"
     "\n"
     "Options:\n"
     "  --style S    1: address (Name), one recipient a line\n"
@@ -25,6 +27,9 @@ const char kHelp[] =
     "  --from-json  each input is not a recipient line but a JSON object as\n"
     "               'recipline parse --json' writes it, perhaps edited in\n"
     "               between; the list is built from it recipient by recipient\n"
+    "               (the lines of 'recipline headers --json' are read too)\n"
+    "  --raw        no conversion: each text goes to the library as given,\n"
+    "               and the line comes back as it gives it\n"
     "  --quiet      drop what the library prints on standard output while it\n"
     "               parses, instead of sending it to standard error\n";
 
@@ -43,32 +48,34 @@ int RunFormat(const CommandLine& cmd, Session& session)
     bool fromJson = cmd.Has("--from-json");
     if (!session.Open()) return kExitCallFailed;
 
+    MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
         Owned<IRecipList> list;
-        CallFailure failure;
+        ProtectedLine protectedLine;
         if (fromJson) {
-            std::vector<Recipient> recipients;
+            JsonRecord record;
             std::string error;
-            if (!RecipientsFromJson(line.text, &recipients, &error)) {
+            if (!RecordFromJson(line.text, &record, &error)) {
                 Complain(line.where + ": not the JSON of a recipient list: " + error);
                 status = std::max(status, int(kExitUsage));
                 return;
             }
-            if (!BuildList(session.Lib(), recipients, &list, &failure)) {
-                Complain(line.where + ": " + failure.Describe());
-                status = std::max(status, int(kExitCallFailed));
-                return;
-            }
-        } else if (!ParseToList(session, line.text, &list, &failure)) {
-            Complain(line.where + ": " + failure.Describe());
-            status = std::max(status, int(kExitCallFailed));
+            if (!mail.BuildList(record.recipients, line.where, &list, &status)) return;
+        } else if (!mail.ParseList(line.text, line.where, &list, &protectedLine, &status)) {
             return;
         }
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
             return session.Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
         };
-        PrintFetchedText("Format", call, session, line, &status);
+        std::string text;
+        CallFailure failure;
+        if (!FetchText("Format", call, session.Where(), &text, &failure)) {
+            Complain(line.where + ": " + failure.Describe());
+            status = std::max(status, int(kExitCallFailed));
+            return;
+        }
+        PrintLine(mail.FromLibrary(text, protectedLine));
     });
     return status;
 }
@@ -79,6 +86,6 @@ const Command kFormatCommand = {
     "format",
     "parse each line (or read parse's JSON) and write it back in a style",
     kHelp,
-    {{"--style", true}, {"--flags", true}, {"--from-json", false}},
+    {{"--style", true}, {"--flags", true}, {"--from-json", false}, {"--raw", false}},
     RunFormat,
 };

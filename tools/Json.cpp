@@ -3,11 +3,25 @@
 
 #include <cstdio>
 
+#include "Utf8.h"
+
 namespace {
 
 const char kDisplayName[] = "display_name";
 const char kAddressType[] = "address_type";
 const char kAddress[] = "address";
+const char kFile[] = "file";
+const char kMessage[] = "message";
+const char kOffset[] = "offset";
+const char kField[] = "field";
+
+// \uXXXX, lower-case hexadecimal.
+void AppendEscape(std::string* pOut, unsigned value)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", value);
+    *pOut += escape;
+}
 
 void AppendMember(std::string* pOut, bool* pFirst, const char* pszKey, const std::optional<std::string>& value)
 {
@@ -24,9 +38,8 @@ class Reader {
 public:
     explicit Reader(const std::string& text) : m_text(text) {}
 
-    bool ReadRecipients(std::vector<Recipient>* pRecipients)
+    bool ReadRecord(JsonRecord* pRecord)
     {
-        pRecipients->clear();
         bool seen = false;
         if (!Expect('{')) return false;
         if (!Peek('}')) {
@@ -34,10 +47,26 @@ public:
                 std::string key;
                 size_t keyPos = 0;
                 if (!ReadKey(&key, &keyPos)) return false;
-                if (key != "recipients") return Fail("unknown key \"" + key + "\"", keyPos);
-                if (seen) return Fail("\"recipients\" given twice", keyPos);
-                seen = true;
-                if (!ReadArray(pRecipients)) return false;
+                bool ok;
+                if (key == "recipients") {
+                    if (seen) return Fail("\"recipients\" given twice", keyPos);
+                    seen = true;
+                    ok = ReadArray(&pRecord->recipients);
+                } else if (key == kFile || key == kField) {
+                    std::optional<std::string>& slot = key == kFile ? pRecord->file : pRecord->field;
+                    if (slot) return Fail("\"" + key + "\" given twice", keyPos);
+                    SkipBlanks();
+                    slot.emplace();
+                    ok = ReadString(&*slot);
+                } else if (key == kMessage || key == kOffset) {
+                    std::optional<uint64_t>& slot = key == kMessage ? pRecord->message : pRecord->offset;
+                    if (slot) return Fail("\"" + key + "\" given twice", keyPos);
+                    slot.emplace();
+                    ok = ReadCount(&*slot);
+                } else {
+                    return Fail("unknown key \"" + key + "\"", keyPos);
+                }
+                if (!ok) return false;
             } while (Accept(','));
         }
         if (!Expect('}')) return false;
@@ -123,8 +152,26 @@ private:
                 unsigned value = 0;
                 if (!ReadHex4(&value)) return false;
                 if (value == 0) return Fail("\\u0000 cannot be part of a zero-terminated text", escapePos);
-                if (value > 0xFF) return Fail("\\u escapes above \\u00FF are not single bytes", escapePos);
-                *pOut += static_cast<char>(value);
+                if (value >= 0xD800 && value <= 0xDBFF) {
+                    // A pair: the low half must follow at once.
+                    unsigned low = 0;
+                    if (m_pos + 1 < m_text.size() && m_text[m_pos] == '\\' && m_text[m_pos + 1] == 'u') {
+                        size_t lowPos = m_pos;
+                        m_pos += 2;
+                        if (!ReadHex4(&low)) return false;
+                        if (low < 0xDC00 || low > 0xDFFF) m_pos = lowPos;
+                    }
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        return Fail("\\u" + Hex4(value) + " is half of a surrogate pair without its other half", escapePos);
+                    AppendUtf8(pOut, 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00));
+                } else if (value >= 0xDC80 && value <= 0xDCFF) {
+                    // A byte that is not UTF-8, as the writer escapes it.
+                    *pOut += static_cast<char>(value - 0xDC00);
+                } else if (value >= 0xDC00 && value <= 0xDFFF) {
+                    return Fail("\\u" + Hex4(value) + " is half of a surrogate pair without its other half", escapePos);
+                } else {
+                    AppendUtf8(pOut, value);
+                }
                 break;
             }
             default:
@@ -134,8 +181,33 @@ private:
         return Fail("unterminated string");
     }
 
+    static std::string Hex4(unsigned value)
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04x", value);
+        return text;
+    }
+
+    // A non-negative whole number, as message indexes and offsets are.
+    bool ReadCount(uint64_t* pValue)
+    {
+        SkipBlanks();
+        size_t start = m_pos;
+        *pValue = 0;
+        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
+            unsigned digit = unsigned(m_text[m_pos] - '0');
+            if (*pValue > (UINT64_MAX - digit) / 10) return Fail("number too large", start);
+            *pValue = *pValue * 10 + digit;
+            ++m_pos;
+        }
+        if (m_pos == start) return Fail("expected a whole number");
+        if (m_pos - start > 1 && m_text[start] == '0') return Fail("a number with a leading zero", start);
+        return true;
+    }
+
     bool ReadHex4(unsigned* pValue)
     {
+        *pValue = 0;
         for (int i = 0; i < 4; ++i, ++m_pos) {
             if (m_pos >= m_text.size()) return Fail("\\u needs four hexadecimal digits");
             char c = m_text[m_pos];
@@ -195,7 +267,21 @@ private:
 std::string JsonString(const std::string& text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[pos]);
+        char32_t code;
+        size_t start = pos;
+        if (c >= 0x80) {
+            if (ReadUtf8(text, &pos, &code)) {
+                out.append(text, start, pos - start);
+            } else {
+                AppendEscape(&out, 0xDC00 + c);
+                ++pos;
+            }
+            continue;
+        }
+        ++pos;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -205,10 +291,8 @@ std::string JsonString(const std::string& text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                out += escape;
+            if (c < 0x20 || c == 0x7F) {
+                AppendEscape(&out, c);
             } else {
                 out += static_cast<char>(c);
             }
@@ -220,7 +304,20 @@ std::string JsonString(const std::string& text)
 
 std::string RecipientsToJson(const std::vector<Recipient>& recipients)
 {
-    std::string out = "{\"recipients\":[";
+    JsonRecord record;
+    record.recipients = recipients;
+    return RecordToJson(record);
+}
+
+std::string RecordToJson(const JsonRecord& record)
+{
+    std::string out = "{";
+    if (record.file) out += JsonString(kFile) + ":" + JsonString(*record.file) + ",";
+    if (record.message) out += JsonString(kMessage) + ":" + std::to_string(*record.message) + ",";
+    if (record.offset) out += JsonString(kOffset) + ":" + std::to_string(*record.offset) + ",";
+    if (record.field) out += JsonString(kField) + ":" + JsonString(*record.field) + ",";
+    out += "\"recipients\":[";
+    const std::vector<Recipient>& recipients = record.recipients;
     for (size_t i = 0; i < recipients.size(); ++i) {
         if (i) out += ',';
         out += '{';
@@ -236,8 +333,17 @@ std::string RecipientsToJson(const std::vector<Recipient>& recipients)
 
 bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipients, std::string* pError)
 {
+    JsonRecord record;
+    if (!RecordFromJson(json, &record, pError)) return false;
+    *pRecipients = std::move(record.recipients);
+    return true;
+}
+
+bool RecordFromJson(const std::string& json, JsonRecord* pRecord, std::string* pError)
+{
     Reader reader(json);
-    if (reader.ReadRecipients(pRecipients)) return true;
+    *pRecord = JsonRecord();
+    if (reader.ReadRecord(pRecord)) return true;
     *pError = reader.Error();
     return false;
 }

@@ -1,33 +1,54 @@
 // Json.h: the JSON form of a parsed line, one object per line:
 //   {"recipients":[{"display_name":"John Smith","address_type":"SMTP","address":"jsmith@host"}]}
-// A recipient object holds only the properties that are set.
+// A recipient object holds only the properties that are set. The lines of
+// `recipline headers` and `parse --header` say where the recipients come
+// from before them:
+//   {"file":"a.mbox","message":3,"offset":5120,"field":"To","recipients":[...]}
 //
-// Texts are bytes in the process code page, not UTF-8, so each byte is
-// written as one character: printable ASCII as itself (with \" and \\),
-// the usual short escapes \b \f \n \r \t, and every other byte, 0x80 to 0xFF
-// included, as \u00XX with XX its value. The JSON text is therefore plain
-// ASCII, and reading it back gives the same bytes. On reading, \u0001 to
-// \u00FF are single bytes, raw bytes from 0x80 up are taken as they are,
-// and \u0000 or anything above \u00FF is refused: such a character is not
-// one byte of a zero-terminated text.
+// Texts are UTF-8, so JSON strings hold the characters themselves; only
+// " and \ , the control bytes (\b \f \n \r \t or \u00XX) and DEL (\u007f)
+// are escaped. A byte that is not part of a valid UTF-8 character (text
+// from the library is whatever its input was) is written as the lone
+// surrogate escape \udc80 to \udcff, its value plus 0xDC00, as Python's
+// surrogateescape does; reading gives the byte back, so any bytes written
+// read back the same. On reading, every escape JSON has is taken,
+// surrogate pairs included; raw bytes are kept as they are; \u0000 (which
+// no zero-terminated text can hold) and any other lone surrogate are
+// refused.
+//
+// Plain functions; any thread may call them.
 #ifndef RECIPLINE_TOOLS_JSON_H
 #define RECIPLINE_TOOLS_JSON_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Library.h"
+
+// One line of output: the recipients and, for header fields, where they
+// were found.
+struct JsonRecord {
+    std::optional<std::string> file;
+    std::optional<uint64_t> message;  // index in the file, from 0
+    std::optional<uint64_t> offset;   // of the message, in bytes from the file's start
+    std::optional<std::string> field;
+    std::vector<Recipient> recipients;
+};
 
 // The JSON string literal, quotes included, for the bytes of text.
 std::string JsonString(const std::string& text);
 
 // The whole object for one parsed line.
 std::string RecipientsToJson(const std::vector<Recipient>& recipients);
+std::string RecordToJson(const JsonRecord& record);
 
-// Reads an object written by RecipientsToJson. Blanks between tokens are
-// allowed; keys other than those above are refused, so that a misspelt key
-// cannot silently drop a property. On failure returns false and describes
-// the fault, with its byte position, in *pError.
+// Reads an object as written above. Blanks between tokens are allowed;
+// keys other than those above are refused, so that a misspelt key cannot
+// silently drop a property. On failure returns false and describes the
+// fault, with its byte position, in *pError.
 bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipients, std::string* pError);
+bool RecordFromJson(const std::string& json, JsonRecord* pRecord, std::string* pError);
 
 #endif

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Commands.h"
+#include "InputOs.h"
 
 namespace {
 
-const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteCommand, &kUnquoteCommand};
+const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteCommand, &kUnquoteCommand,
+                                    &kHeadersCommand};
 
 void PrintOverallHelp(std::FILE* out)
 {
@@ -68,7 +70,8 @@ const Command* FindCommand(const std::string& name)
 int main(int argc, char** argv)
 {
     UseBinaryStandardStreams();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // UTF-8 on Windows, from the process's UTF-16 command line.
+    std::vector<std::string> args = CommandArguments(argc, argv);
 
     std::string modulePath;
     bool bTrace = false;
@@ -84,9 +87,9 @@ int main(int argc, char** argv)
         } else if (arg.compare(0, 8, "--trace=") == 0) {
             return UsageError("option --trace takes no value", nullptr);
         } else if (arg == "--module" && i + 1 < args.size()) {
-            modulePath = PathFromArgument(args[++i].c_str());
+            modulePath = args[++i];
         } else if (arg.compare(0, 9, "--module=") == 0) {
-            modulePath = PathFromArgument(arg.c_str() + 9);
+            modulePath = arg.substr(9);
         } else {
             return UsageError(arg == "--module" ? "option --module needs a value" : "unknown option " + arg, nullptr);
         }

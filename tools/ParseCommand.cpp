@@ -1,19 +1,29 @@
-// ParseCommand.cpp: `recipline parse`, the recipients of each line as a
-// table or as JSON.
+// ParseCommand.cpp: `recipline parse`, the recipients of each line (or of
+// each header field) as a table or as JSON.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Commands.h"
+#include "HeaderReader.h"
 #include "Json.h"
+#include "MailText.h"
+#include "Table.h"
 
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline parse [--json] [--quiet] [LINE...]\n"
+    "Usage: recipline parse [--json] [--header] [--raw] [--quiet] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and prints its recipients as a table: the index (from 0, as the\n"
     "list counts), display name, address type and address.\n"
+    "\n"
+    "Texts are UTF-8. Encoded words of mail headers in display names and\n"
+    "comments, quoted or not (=?UTF-8?B?SsO8cmdlbg==?=, =?ISO-8859-1?Q?Andr=E9?=),\n"
+    "are decoded once the line is parsed, so the recipients are those of the\n"
+    "line as written; a word that cannot be decoded stays as written, with a\n"
+    "note on standard error.\n"
     "\n"
     "A property that is not set shows as -. A value is shown in double quotes,\n"
     "with the escapes \\\" \\\\ \\t \\n \\r \\xNN, when it is empty, begins or ends\n"
@@ -22,51 +32,21 @@ const char kHelp[] =
     "(no recipients); the tables of several lines are set apart by a blank line.\n"
     "\n"
     "Options:\n"
-    "  --json   one JSON object per line instead, with only the properties\n"
-    "           that are set:\n"
-    "           {\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
-    "           Texts are bytes in the process code page, not UTF-8: every byte\n"
-    "           outside printable ASCII is written as \\u00XX, XX its value, so\n"
-    "           that 'recipline format --from-json' reads back the same bytes.\n"
-    "  --quiet  drop what the library prints on standard output (its PARSE ERROR\n"
-    "           lines, bytes it echoes) instead of sending it to standard error\n";
-
-bool NeedsQuotes(const std::string& value)
-{
-    if (value.empty() || value == "-" || value[0] == '"') return true;
-    if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t') return true;
-    return std::any_of(value.begin(), value.end(), [](char c) {
-        unsigned char u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
-
-// How one property shows in a table cell.
-std::string Cell(const std::optional<std::string>& value)
-{
-    if (!value) return "-";
-    if (!NeedsQuotes(*value)) return *value;
-    std::string out = "\"";
-    for (char c : *value) {
-        unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(u));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
+    "  --json    one JSON object per line instead, with only the properties\n"
+    "            that are set:\n"
+    "            {\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
+    "            Strings hold the characters themselves; a byte that is not\n"
+    "            UTF-8 is written \\udc80 to \\udcff (0xDC00 plus its value), so\n"
+    "            that 'recipline format --from-json' reads back the same bytes.\n"
+    "  --header  each LINE is a header field with its name, 'To: Ann <a@x>',\n"
+    "            perhaps folded onto further lines that begin with a blank; on\n"
+    "            standard input each field with its continuation lines is one\n"
+    "            input. The field is unfolded, its value parsed, and its name\n"
+    "            shown above the table (\"field\" in the JSON)\n"
+    "  --raw     no decoding and no conversion: each text goes to the library\n"
+    "            as given, and its results are shown as it gives them\n"
+    "  --quiet   drop what the library prints on standard output (its PARSE ERROR\n"
+    "            lines, bytes it echoes) instead of sending it to standard error\n";
 
 void PrintTable(const std::vector<Recipient>& recipients)
 {
@@ -79,45 +59,83 @@ void PrintTable(const std::vector<Recipient>& recipients)
         const Recipient& r = recipients[i];
         rows.push_back({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
     }
-    // Widths in bytes: a terminal may show a byte from 0x80 up narrower or
-    // wider, which only shifts the columns after it.
-    size_t widths[4] = {};
-    for (const auto& row : rows) {
-        for (size_t c = 0; c < 4; ++c) widths[c] = std::max(widths[c], row[c].size());
-    }
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < 4; ++c) {
-            line += row[c];
-            if (c < 3) line.append(widths[c] - row[c].size() + 2, ' ');
+    PrintRows(rows);
+}
+
+// The header fields of one argument, or of standard input.
+void ForEachField(const std::vector<std::string>& args, const std::function<void(const HeaderField&, const std::string&)>& fn)
+{
+    auto readAll = [&](HeaderReader& reader, const std::string& prefix) {
+        HeaderField field;
+        while (reader.Next(&field)) {
+            fn(field, prefix + "line " + std::to_string(field.line));
+            std::fflush(stdout);
         }
-        PrintLine(line);
+        if (reader.ReadFailed()) Complain("cannot read standard input");
+    };
+    if (args.empty()) {
+        HeaderReader reader(ReadStandardInput, HeaderInput::Fields);
+        readAll(reader, "");
+        return;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        size_t pos = 0;
+        const std::string& text = args[i];
+        HeaderReader reader(
+            [&](char* buf, size_t n) {
+                size_t count = std::min(n, text.size() - pos);
+                std::memcpy(buf, text.data() + pos, count);
+                pos += count;
+                return static_cast<long>(count);
+            },
+            HeaderInput::Fields);
+        readAll(reader, "argument " + std::to_string(i + 1) + ", ");
     }
 }
 
 int RunParse(const CommandLine& cmd, Session& session)
 {
-    bool json = cmd.Has("--json");
+    const bool json = cmd.Has("--json");
+    const bool header = cmd.Has("--header");
     if (!session.Open()) return kExitCallFailed;
+    MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     bool first = true;
-    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
-        Owned<IRecipList> list;
-        std::vector<Recipient> recipients;
-        CallFailure failure;
-        if (!ParseToList(session, line.text, &list, &failure) ||
-            !ReadRecipients(list.Get(), &recipients, &failure)) {
-            Complain(line.where + ": " + failure.Describe());
-            status = std::max(status, int(kExitCallFailed));
-            return;
-        }
+    auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
+        JsonRecord record;
+        record.field = field;
+        if (!mail.ParseRecipients(text, where, &record.recipients, &status)) return;
         if (json) {
-            PrintLine(RecipientsToJson(recipients));
+            PrintLine(RecordToJson(record));
         } else {
             if (!first) PrintLine("");
-            PrintTable(recipients);
+            if (field) PrintLine(*field + ":");
+            PrintTable(record.recipients);
         }
         first = false;
+    };
+    if (!header) {
+        ForEachInput(cmd.Positionals(), [&](const InputLine& line) { show(line.text, line.where, std::nullopt); });
+        return status;
+    }
+    ForEachField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
+        if (field.name.empty()) {
+            Complain(where + ": not a header field (NAME: value)");
+            status = std::max(status, int(kExitUsage));
+            return;
+        }
+        if (field.tooLong) {
+            Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
+            status = std::max(status, int(kExitUsage));
+            return;
+        }
+        std::string value = field.value;
+        size_t zero = value.find('\0');
+        if (zero != std::string::npos) {
+            Complain(where + ": holds a zero byte; the library sees only the text before it");
+            value.resize(zero);
+        }
+        show(value, where, field.name);
     });
     return status;
 }
@@ -128,6 +146,6 @@ const Command kParseCommand = {
     "parse",
     "show the recipients of each line, as a table or as JSON",
     kHelp,
-    {{"--json", false}},
+    {{"--json", false}, {"--header", false}, {"--raw", false}},
     RunParse,
 };

@@ -9,6 +9,7 @@
 #   < TEXT      a line of standard input (without any "<" line: none)
 #   <|          standard input is what the case before wrote on standard
 #               output, as a pipe would hand it on
+#   <@ FILE     standard input is the file (beside the cases file), whole
 #   > TEXT      a line of the expected standard output, compared whole
 #   2> TEXT     a line of the expected standard error; when a case has
 #               any, standard error is compared whole
@@ -22,7 +23,12 @@ set -u
 cases_file=$1
 shift
 command=("$@")
+# Cases run in the cases file's folder, so that they name fixtures by
+# relative paths that Wine reads too; a relative command path is made
+# absolute first.
+case ${command[0]} in */*) [ -e "${command[0]}" ] && command[0]=$(cd "$(dirname "${command[0]}")" && pwd)/${command[0]##*/} ;; esac
 [ -r "$cases_file" ] || { echo "no cases file $cases_file"; exit 1; }
+cases_dir=$(cd "$(dirname "$cases_file")" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,7 +69,7 @@ finish_case() {
     eval "argv=($case_args)"
     local stdin=/dev/null
     [ $has_stdin = 1 ] && stdin="$work/stdin"
-    "${command[@]}" "${argv[@]}" <"$stdin" >"$work/out" 2>"$work/err"
+    (cd "$cases_dir" && "${command[@]}" "${argv[@]}" <"$stdin" >"$work/out" 2>"$work/err")
     local status=$?
     cp "$work/out" "$work/previous_out"
     local ok=1
@@ -92,6 +98,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     '$ '*) finish_case; start_case "${line#\$ }" $number ;;
     '<') has_stdin=1; add "$work/stdin" "" 0 ;;
     '<|') has_stdin=1; cat "$work/previous_out" >>"$work/stdin" ;;
+    '<@ '*) has_stdin=1; cat "$cases_dir/${line#<@ }" >>"$work/stdin" ;;
     '< '*) has_stdin=1; add "$work/stdin" "${line#< }" 0 ;;
     '<e '*) has_stdin=1; add "$work/stdin" "${line#<e }" 1 ;;
     '>') add "$work/want_out" "" 0 ;;

@@ -1,0 +1,283 @@
+// EncodedWords.cpp: finding, standing in for, and decoding encoded words.
+#include "EncodedWords.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// The parts of one encoded word found in a text.
+struct Word {
+    size_t begin = 0, end = 0;  // the whole word, "=?" to "?="
+    std::string charset;        // without its language
+    char encoding = 0;          // 'B' or 'Q'
+    std::string payload;
+};
+
+bool IsCharsetByte(unsigned char c)
+{
+    return std::isalnum(c) || std::strchr("-_.!#$%&'+^`{|}~", c) != nullptr;
+}
+
+// The bytes an encoded text may hold here: printable ASCII but for "?" and
+// the bytes that separate recipients or shape an address, so that standing
+// a word in never hides one of those.
+bool IsPayloadByte(unsigned char c)
+{
+    return c > 0x20 && c < 0x7F && std::strchr("?\"\\()<>,;:@[]", c) == nullptr;
+}
+
+// Matches an encoded word starting at pos ("=?" there).
+bool MatchWord(const std::string& text, size_t pos, Word* pWord)
+{
+    if (text.compare(pos, 2, "=?") != 0) return false;
+    size_t p = pos + 2;
+    size_t charsetBegin = p;
+    while (p < text.size() && IsCharsetByte(static_cast<unsigned char>(text[p]))) ++p;
+    if (p == charsetBegin) return false;
+    size_t charsetEnd = p;
+    if (p < text.size() && text[p] == '*') {
+        // A language after the charset: letters, digits and dashes.
+        ++p;
+        size_t languageBegin = p;
+        while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '-')) ++p;
+        if (p == languageBegin) return false;
+    }
+    if (p + 3 > text.size() || text[p] != '?' || text[p + 2] != '?') return false;
+    char encoding = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p + 1])));
+    if (encoding != 'B' && encoding != 'Q') return false;
+    p += 3;
+    size_t payloadBegin = p;
+    while (p < text.size() && IsPayloadByte(static_cast<unsigned char>(text[p]))) ++p;
+    if (text.compare(p, 2, "?=") != 0) return false;
+    pWord->begin = pos;
+    pWord->end = p + 2;
+    pWord->charset = text.substr(charsetBegin, charsetEnd - charsetBegin);
+    pWord->encoding = encoding;
+    pWord->payload = text.substr(payloadBegin, p - payloadBegin);
+    return true;
+}
+
+std::vector<Word> FindWords(const std::string& text)
+{
+    std::vector<Word> words;
+    size_t pos = 0;
+    while ((pos = text.find("=?", pos)) != std::string::npos) {
+        Word word;
+        if (MatchWord(text, pos, &word)) {
+            words.push_back(word);
+            pos = word.end;
+        } else {
+            pos += 1;
+        }
+    }
+    return words;
+}
+
+int Base64Value(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Base64; the padding may be left out, as many mailers do, but what is
+// there must be in its place.
+bool DecodeB(const std::string& payload, std::string* pBytes)
+{
+    size_t n = payload.size();
+    while (n > 0 && payload[n - 1] == '=') --n;
+    if (payload.size() - n > 2 || n % 4 == 1) return false;
+    if (payload.size() != n && payload.size() % 4 != 0) return false;
+    pBytes->clear();
+    unsigned bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int v = Base64Value(static_cast<unsigned char>(payload[i]));
+        if (v < 0) return false;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            *pBytes += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return true;
+}
+
+int HexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool DecodeQ(const std::string& payload, std::string* pBytes)
+{
+    pBytes->clear();
+    for (size_t i = 0; i < payload.size(); ++i) {
+        char c = payload[i];
+        if (c == '_') {
+            *pBytes += ' ';
+        } else if (c == '=') {
+            int hi = i + 1 < payload.size() ? HexValue(static_cast<unsigned char>(payload[i + 1])) : -1;
+            int lo = i + 2 < payload.size() ? HexValue(static_cast<unsigned char>(payload[i + 2])) : -1;
+            if (hi < 0 || lo < 0) return false;
+            *pBytes += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            *pBytes += c;
+        }
+    }
+    return true;
+}
+
+bool SameCharset(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool OnlyBlanks(const std::string& text, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MayHoldEncodedWords(const std::string& text)
+{
+    size_t pos = text.find("=?");
+    return pos != std::string::npos && text.find("?=", pos + 2) != std::string::npos;
+}
+
+ProtectedLine ProtectEncodedWords(const std::string& line)
+{
+    ProtectedLine result;
+    if (!MayHoldEncodedWords(line)) {
+        result.text = line;
+        return result;
+    }
+    std::vector<Word> words = FindWords(line);
+    if (words.empty()) {
+        result.text = line;
+        return result;
+    }
+    // A marker the line does not hold, so that every one found in a field
+    // afterwards is a stand-in.
+    result.marker = "ewQ";
+    while (line.find(result.marker) != std::string::npos) result.marker += 'q';
+    size_t pos = 0;
+    for (const Word& word : words) {
+        result.text.append(line, pos, word.begin - pos);
+        result.text += result.marker + std::to_string(result.words.size()) + "x";
+        result.words.push_back(line.substr(word.begin, word.end - word.begin));
+        pos = word.end;
+    }
+    result.text.append(line, pos, std::string::npos);
+    return result;
+}
+
+std::string RestoreEncodedWords(const std::string& field, const ProtectedLine& protectedLine)
+{
+    if (protectedLine.words.empty()) return field;
+    const std::string& marker = protectedLine.marker;
+    std::string out;
+    size_t pos = 0;
+    size_t found;
+    while ((found = field.find(marker, pos)) != std::string::npos) {
+        size_t p = found + marker.size();
+        size_t index = 0;
+        size_t digits = 0;
+        while (p < field.size() && std::isdigit(static_cast<unsigned char>(field[p])) && digits < 9) {
+            index = index * 10 + static_cast<size_t>(field[p] - '0');
+            ++p, ++digits;
+        }
+        if (digits > 0 && p < field.size() && field[p] == 'x' && index < protectedLine.words.size()) {
+            out.append(field, pos, found - pos);
+            out += protectedLine.words[index];
+            pos = p + 1;
+        } else {
+            out.append(field, pos, found + marker.size() - pos);
+            pos = found + marker.size();
+        }
+    }
+    out.append(field, pos, std::string::npos);
+    return out;
+}
+
+std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<EncodedWordFailure>* pFailures)
+{
+    if (!MayHoldEncodedWords(text)) return text;
+    std::vector<Word> words = FindWords(text);
+    if (words.empty()) return text;
+
+    // Each word's bytes, or why it has none.
+    const size_t n = words.size();
+    std::vector<std::string> bytes(n), decoded(n), reason(n);
+    std::vector<bool> ok(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        bool good = words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
+        if (!good) reason[i] = words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
+    }
+    // Runs of adjacent words of one charset are converted together; when a
+    // run as a whole does not convert, each of its words is tried alone.
+    for (size_t i = 0; i < n;) {
+        if (!reason[i].empty()) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && reason[j].empty() && SameCharset(words[j].charset, words[i].charset) &&
+               OnlyBlanks(text, words[j - 1].end, words[j].begin)) {
+            ++j;
+        }
+        std::string joined;
+        for (size_t k = i; k < j; ++k) joined += bytes[k];
+        std::string utf8;
+        CharsetResult result = m_pConverter->ToUtf8(words[i].charset, joined, &utf8);
+        if (result == CharsetResult::Ok) {
+            decoded[i] = utf8;
+            for (size_t k = i; k < j; ++k) ok[k] = true;
+        } else {
+            for (size_t k = i; k < j; ++k) {
+                result = j - i == 1 ? result : m_pConverter->ToUtf8(words[k].charset, bytes[k], &decoded[k]);
+                if (result == CharsetResult::Ok) {
+                    ok[k] = true;
+                } else if (result == CharsetResult::UnknownCharset) {
+                    reason[k] = "unknown charset \"" + words[k].charset + "\"";
+                } else {
+                    reason[k] = "bytes that are not text in " + words[k].charset;
+                }
+            }
+        }
+        i = j;
+    }
+
+    std::string out;
+    size_t pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool joinsPrevious = i > 0 && ok[i] && ok[i - 1] && OnlyBlanks(text, words[i - 1].end, words[i].begin);
+        if (!joinsPrevious) out.append(text, pos, words[i].begin - pos);
+        if (ok[i]) {
+            out += decoded[i];
+        } else {
+            out.append(text, words[i].begin, words[i].end - words[i].begin);
+            if (pFailures) pFailures->push_back({text.substr(words[i].begin, words[i].end - words[i].begin), reason[i]});
+        }
+        pos = words[i].end;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}

@@ -1,0 +1,66 @@
+// EncodedWords.h: the encoded words of mail headers (=?charset?B?...?= and
+// =?charset?Q?...?=, the charset perhaps with a *language suffix) in
+// display names and comments.
+//
+// The library has no rule for them: "=" and "?" are damaged in its scanner.
+// So a line is parsed with each encoded word stood in for by a marker of
+// letters and digits, an atom that every part of the grammar takes as one
+// word (ProtectEncodedWords); the fields of the parsed recipients get the
+// words back (RestoreEncodedWords), and only then are display names decoded
+// (EncodedWordDecoder). The recipients and their addresses are therefore
+// those the library finds in the undecoded line: a decoded "," "<" ">" or
+// "@" is text of the name, never a separator or an address. A word holds no
+// blank, quote, parenthesis, angle bracket, comma, semicolon, colon, @ or
+// square bracket, so standing it in removes no separator from the line.
+//
+// A decoder uses one CharsetConverter and belongs to one thread at a time;
+// the free functions may be called from any thread.
+#ifndef RECIPLINE_TOOLS_ENCODEDWORDS_H
+#define RECIPLINE_TOOLS_ENCODEDWORDS_H
+
+#include <string>
+#include <vector>
+
+#include "Charset.h"
+
+// A line with its encoded words stood in for.
+struct ProtectedLine {
+    std::string text;                // what the library parses
+    std::string marker;              // begins every stand-in; found nowhere in the original line
+    std::vector<std::string> words;  // the words, in order: stand-in i is marker + i + "x"
+};
+
+ProtectedLine ProtectEncodedWords(const std::string& line);
+
+// A field of a recipient parsed from protected.text, with every stand-in
+// replaced by its word as written.
+std::string RestoreEncodedWords(const std::string& field, const ProtectedLine& protectedLine);
+
+// A word that stays as written, and why.
+struct EncodedWordFailure {
+    std::string word;
+    std::string reason;  // "unknown charset \"x\"", "bad base64", ...
+};
+
+class EncodedWordDecoder {
+public:
+    explicit EncodedWordDecoder(CharsetConverter* pConverter) : m_pConverter(pConverter) {}
+
+    // Decodes every encoded word of text, which is otherwise left as it is.
+    // Adjacent words separated only by blanks join: the blanks go, and
+    // words of one charset are converted together, so that a character
+    // whose bytes were split between two words comes out whole. A word
+    // that cannot be decoded (unknown charset, bad base64 or Q text, bytes
+    // invalid in its charset) stays as written, whole, and is added to
+    // *pFailures.
+    std::string Decode(const std::string& text, std::vector<EncodedWordFailure>* pFailures);
+
+private:
+    CharsetConverter* m_pConverter;
+};
+
+// True when text holds something that looks like an encoded word; a quick
+// test before any work.
+bool MayHoldEncodedWords(const std::string& text);
+
+#endif

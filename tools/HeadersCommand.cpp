@@ -1,0 +1,226 @@
+// HeadersCommand.cpp: `recipline headers`, the address fields of mail
+// messages and mbox files, as tables or as JSON lines. Files are read as
+// streams (HeaderReader.h): memory stays bounded by a message's header,
+// whatever the file's size.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "Commands.h"
+#include "HeaderReader.h"
+#include "InputOs.h"
+#include "Json.h"
+#include "MailText.h"
+#include "Table.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: recipline headers [--mbox] [--fields LIST] [--json] [--raw] [--quiet] [FILE...]\n"
+    "\n"
+    "Reads the header of the message in each FILE (standard input when none is\n"
+    "given, or -), or with --mbox every message of each mbox FILE, and parses\n"
+    "every address field: From, Sender, Reply-To, To, Cc, Bcc and their\n"
+    "Resent- forms. Lines may end in CRLF or LF; folded fields are unfolded;\n"
+    "bytes from 0x80 up are kept. Encoded words in display names and comments\n"
+    "are decoded as 'recipline parse' decodes them, and texts are written in\n"
+    "UTF-8.\n"
+    "\n"
+    "The output is one table per message, under a line naming the file, the\n"
+    "message's index (from 0) and the byte offset where it begins, with one\n"
+    "row per recipient: field, index in the field, display name, address type\n"
+    "and address. A message without address fields shows nothing.\n"
+    "\n"
+    "Options:\n"
+    "  --mbox         each FILE is an mbox file: a message begins at a line\n"
+    "                 starting \"From \" that is the file's first or follows an\n"
+    "                 empty line; \">From \" lines are left as they are\n"
+    "  --fields LIST  the fields to parse instead, named in a comma-separated\n"
+    "                 LIST in any case ('To,Cc'); may be repeated\n"
+    "  --json         one JSON object per field instead:\n"
+    "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"field\":\"To\",\"recipients\":[..]}\n"
+    "                 with the recipients as 'recipline parse --json' writes them\n"
+    "  --raw          no decoding and no conversion of the texts\n"
+    "  --quiet        drop what the library prints on standard output instead\n"
+    "                 of sending it to standard error\n"
+    "\n"
+    "When standard error is a terminal it shows how far each file has been read.\n";
+
+// How far a file has been read, redrawn on standard error's last line.
+class Progress {
+public:
+    Progress(const std::string& name, std::FILE* file) : m_name(name)
+    {
+        m_bOn = file && StandardErrorIsTerminal() && InputFileSize(file, &m_size) && m_size > (4u << 20);
+    }
+    ~Progress() { Clear(); }
+
+    void Update(uint64_t bytes)
+    {
+        if (!m_bOn || bytes < m_next) return;
+        m_next = bytes + std::max<uint64_t>(m_size / 500, 1u << 20);
+        auto now = std::chrono::steady_clock::now();
+        if (m_bShown && now - m_last < std::chrono::milliseconds(100)) return;
+        m_last = now;
+        const int percent = static_cast<int>(bytes * 100 / m_size);
+        const int filled = percent / 4;
+        std::fprintf(stderr, "\r%s [%s%s] %3d%% %llu/%llu MB", m_name.c_str(), std::string(filled, '#').c_str(),
+                     std::string(25 - filled, ' ').c_str(), percent,
+                     static_cast<unsigned long long>(bytes >> 20), static_cast<unsigned long long>(m_size >> 20));
+        std::fflush(stderr);
+        m_bShown = true;
+    }
+
+    // Before anything else is written to standard error.
+    void Clear()
+    {
+        if (!m_bShown) return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+        m_bShown = false;
+    }
+
+private:
+    std::string m_name;
+    bool m_bOn = false, m_bShown = false;
+    uint64_t m_size = 0, m_next = 0;
+    std::chrono::steady_clock::time_point m_last;
+};
+
+struct HeadersRun {
+    Session* pSession;
+    MailText* pMail;
+    bool json = false;
+    std::vector<std::string> fields;  // empty: the address fields
+    int status = kExitOk;
+    bool firstTable = true;
+
+    bool Wanted(const std::string& name) const
+    {
+        if (fields.empty()) return IsAddressField(name);
+        for (const std::string& wanted : fields) {
+            if (wanted.size() == name.size() &&
+                std::equal(wanted.begin(), wanted.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                return true;
+        }
+        return false;
+    }
+
+    void ReadFile(const std::string& name, HeaderReader::Source source, std::FILE* file, HeaderInput input)
+    {
+        Progress progress(name, file);
+        HeaderReader reader(std::move(source), input);
+        std::vector<std::vector<std::string>> rows;
+        uint64_t rowsMessage = 0, rowsOffset = 0;
+        auto flush = [&]() {
+            if (rows.empty()) return;
+            progress.Clear();
+            if (!firstTable) PrintLine("");
+            firstTable = false;
+            PrintLine(name + ", message " + std::to_string(rowsMessage) + " at byte " + std::to_string(rowsOffset));
+            rows.insert(rows.begin(), {"Field", "#", "Display name", "Type", "Address"});
+            PrintRows(rows);
+            std::fflush(stdout);
+            rows.clear();
+        };
+        HeaderField field;
+        while (reader.Next(&field)) {
+            progress.Update(reader.BytesRead());
+            if (!Wanted(field.name)) continue;
+            const std::string where = name + ", line " + std::to_string(field.line);
+            if (field.tooLong) {
+                progress.Clear();
+                Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
+                status = std::max(status, int(kExitUsage));
+                continue;
+            }
+            size_t zero = field.value.find('\0');
+            if (zero != std::string::npos) {
+                progress.Clear();
+                Complain(where + ": holds a zero byte; the library sees only the text before it");
+                field.value.resize(zero);
+            }
+            if (!json && !rows.empty() && field.message != rowsMessage) flush();
+            JsonRecord record;
+            progress.Clear();
+            if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) continue;
+            if (json) {
+                record.file = name;
+                record.message = field.message;
+                record.offset = field.offset;
+                record.field = field.name;
+                PrintLine(RecordToJson(record));
+                continue;
+            }
+            rowsMessage = field.message;
+            rowsOffset = field.offset;
+            if (record.recipients.empty()) rows.push_back({field.name, "-", "(no recipients)"});
+            for (size_t i = 0; i < record.recipients.size(); ++i) {
+                const Recipient& r = record.recipients[i];
+                rows.push_back({field.name, std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+            }
+        }
+        flush();
+        if (json) std::fflush(stdout);
+        if (reader.ReadFailed()) {
+            progress.Clear();
+            Complain(name + ": cannot read it to the end");
+            status = std::max(status, int(kExitUsage));
+        }
+    }
+};
+
+int RunHeaders(const CommandLine& cmd, Session& session)
+{
+    HeadersRun run;
+    for (const std::string& list : cmd.Values("--fields")) {
+        std::vector<std::string> names = SplitFieldNames(list);
+        run.fields.insert(run.fields.end(), names.begin(), names.end());
+    }
+    if (cmd.Has("--fields") && run.fields.empty()) {
+        Complain("--fields takes field names, such as To,Cc; try 'recipline headers --help'");
+        return kExitUsage;
+    }
+    run.json = cmd.Has("--json");
+    const HeaderInput input = cmd.Has("--mbox") ? HeaderInput::Mbox : HeaderInput::Message;
+    if (!session.Open()) return kExitCallFailed;
+    MailText mail(&session, cmd.Has("--raw"));
+    run.pSession = &session;
+    run.pMail = &mail;
+
+    std::vector<std::string> files = cmd.Positionals();
+    if (files.empty()) files.push_back("-");
+    for (const std::string& name : files) {
+        if (name == "-") {
+            run.ReadFile(name, ReadStandardInput, nullptr, input);
+            continue;
+        }
+        std::string error;
+        std::FILE* file = OpenInputFile(name, &error);
+        if (!file) {
+            Complain(name + ": cannot open it: " + error);
+            run.status = std::max(run.status, int(kExitUsage));
+            continue;
+        }
+        auto source = [file](char* buf, size_t n) -> long {
+            size_t got = std::fread(buf, 1, n, file);
+            if (got == 0 && std::ferror(file)) return -1;
+            return static_cast<long>(got);
+        };
+        run.ReadFile(name, source, file, input);
+        std::fclose(file);
+    }
+    return run.status;
+}
+
+}  // namespace
+
+const Command kHeadersCommand = {
+    "headers",
+    "parse the address fields of mail messages and mbox files",
+    kHelp,
+    {{"--mbox", false}, {"--fields", true}, {"--json", false}, {"--raw", false}},
+    RunHeaders,
+};

@@ -1,0 +1,92 @@
+// MailText.cpp: the code page and encoded words around the library's calls.
+#include "MailText.h"
+
+#include <algorithm>
+
+bool MailText::ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus)
+{
+    if (m_raw) {
+        *pText = text;
+        return true;
+    }
+    std::string error;
+    if (ToLibraryText(text, pText, &error)) return true;
+    Complain(where + ": " + error);
+    *pStatus = std::max(*pStatus, int(kExitUsage));
+    return false;
+}
+
+std::string MailText::FromLibrary(const std::string& text, const ProtectedLine& protectedLine) const
+{
+    if (m_raw) return text;
+    return RestoreEncodedWords(FromLibraryText(text), protectedLine);
+}
+
+bool MailText::ParseList(const std::string& text, const std::string& where, Owned<IRecipList>* pList,
+                         ProtectedLine* pProtected, int* pStatus)
+{
+    std::string libraryText;
+    if (!ToLibrary(text, where, &libraryText, pStatus)) return false;
+    if (m_raw) {
+        pProtected->text = libraryText;
+    } else {
+        *pProtected = ProtectEncodedWords(libraryText);
+    }
+    CallFailure failure;
+    if (!ParseToList(*m_pSession, pProtected->text, pList, &failure)) {
+        Complain(where + ": " + failure.Describe());
+        *pStatus = std::max(*pStatus, int(kExitCallFailed));
+        return false;
+    }
+    return true;
+}
+
+bool MailText::ParseRecipients(const std::string& text, const std::string& where,
+                               std::vector<Recipient>* pRecipients, int* pStatus)
+{
+    Owned<IRecipList> list;
+    ProtectedLine protectedLine;
+    if (!ParseList(text, where, &list, &protectedLine, pStatus)) return false;
+    CallFailure failure;
+    if (!ReadRecipients(list.Get(), pRecipients, &failure)) {
+        Complain(where + ": " + failure.Describe());
+        *pStatus = std::max(*pStatus, int(kExitCallFailed));
+        return false;
+    }
+    if (m_raw) return true;
+    for (Recipient& r : *pRecipients) {
+        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+            if (*pField) **pField = FromLibrary(**pField, protectedLine);
+        }
+        // Only names and comments (which the library keeps in the name)
+        // are decoded; an address is never text of a header to decode.
+        if (r.displayName && MayHoldEncodedWords(*r.displayName)) {
+            std::vector<EncodedWordFailure> failures;
+            *r.displayName = m_decoder.Decode(*r.displayName, &failures);
+            for (const EncodedWordFailure& f : failures)
+                Complain(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
+        }
+    }
+    return true;
+}
+
+bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::string& where,
+                         Owned<IRecipList>* pList, int* pStatus)
+{
+    std::vector<Recipient> converted = recipients;
+    for (Recipient& r : converted) {
+        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+            std::string text;
+            if (!*pField) continue;
+            if (!ToLibrary(**pField, where, &text, pStatus)) return false;
+            **pField = std::move(text);
+        }
+    }
+    CallFailure failure;
+    if (!::BuildList(m_pSession->Lib(), converted, pList, &failure)) {
+        Complain(where + ": " + failure.Describe());
+        *pStatus = std::max(*pStatus, int(kExitCallFailed));
+        return false;
+    }
+    return true;
+}

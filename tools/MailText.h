@@ -1,0 +1,53 @@
+// MailText.h: what the commands do around the library's calls so that
+// text from real mail comes out right: UTF-8 in and out, converted to and
+// from the library's code page; encoded words stood in for while the
+// library parses, and display names decoded afterwards (EncodedWords.h).
+// With raw set none of this happens: texts go to the library as given and
+// come back as it gives them.
+//
+// One object per command run; it belongs to one thread at a time.
+#ifndef RECIPLINE_TOOLS_MAILTEXT_H
+#define RECIPLINE_TOOLS_MAILTEXT_H
+
+#include <string>
+#include <vector>
+
+#include "Charset.h"
+#include "Commands.h"
+#include "EncodedWords.h"
+
+class MailText {
+public:
+    MailText(Session* pSession, bool raw) : m_pSession(pSession), m_raw(raw), m_decoder(&m_converter) {}
+
+    // Parses a line and reads its recipients, names decoded. A failure is
+    // reported (where names the input) and raises *pStatus. Words that
+    // stay as written are noted on standard error, the line still counts.
+    bool ParseRecipients(const std::string& text, const std::string& where, std::vector<Recipient>* pRecipients,
+                         int* pStatus);
+
+    // Parses a line into a list for Format; *pProtected is what to give
+    // FromLibrary for the formatted text, so that the words come back as
+    // written.
+    bool ParseList(const std::string& text, const std::string& where, Owned<IRecipList>* pList,
+                   ProtectedLine* pProtected, int* pStatus);
+
+    // Builds a list from recipients in UTF-8 (read from JSON).
+    bool BuildList(const std::vector<Recipient>& recipients, const std::string& where, Owned<IRecipList>* pList,
+                   int* pStatus);
+
+    // A text from the library, in UTF-8, the stand-ins replaced.
+    std::string FromLibrary(const std::string& text, const ProtectedLine& protectedLine) const;
+
+    bool Raw() const { return m_raw; }
+
+private:
+    bool ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus);
+
+    Session* m_pSession;
+    bool m_raw;
+    CharsetConverter m_converter;
+    EncodedWordDecoder m_decoder;
+};
+
+#endif
