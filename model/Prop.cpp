@@ -21,7 +21,7 @@ CProp::~CProp()
     ReleaseValue();
 }
 
-CProp::CProp(CProp&& other) noexcept : m_ulTag(0), m_Value()
+CProp::CProp(CProp&& other) noexcept : m_ulTag(0), m_storage()
 {
     TakeOver(other);
 }
@@ -35,29 +35,47 @@ CProp& CProp::operator=(CProp&& other) noexcept
     return *this;
 }
 
-// This property holds no value of its own when called.
+PropValueUnion CProp::Stored() const
+{
+    PropValueUnion value;
+    std::memcpy(&value, m_storage, sizeof value);
+    return value;
+}
+
+void CProp::Store(const PropValueUnion& value)
+{
+    std::memcpy(m_storage, &value, sizeof value);
+}
+
+PropValueUnion CProp::Value() const
+{
+    if (!IsInline()) return Stored();
+    PropValueUnion value = {};
+    value.lpszA = const_cast<char*>(m_storage);
+    return value;
+}
+
+// This property holds no value of its own when called. The whole storage
+// goes over: an inline string, or a value with its marker.
 void CProp::TakeOver(CProp& other) noexcept
 {
     m_ulTag = other.m_ulTag;
-    if (PropType(other.m_ulTag) == PT_STRING8 && other.IsInline()) {
-        std::memcpy(m_szInline, other.m_szInline, sizeof m_szInline);
-        m_Value.lpszA = m_szInline;
-    } else {
-        m_Value = other.m_Value;
-    }
+    std::memcpy(m_storage, other.m_storage, sizeof m_storage);
     other.m_ulTag = 0;
-    other.m_Value = PropValueUnion();
+    other.Store(PropValueUnion());
 }
 
 void CProp::ReleaseValue()
 {
+    const PropValueUnion value = Stored();
     switch (PropType(m_ulTag)) {
-    case PT_STRING8: if (!IsInline()) delete[] m_Value.lpszA; break;
-    case PT_UNICODE: delete[] m_Value.lpszW; break;
-    case PT_BINARY: delete[] m_Value.bin.lpb; break;
+    case PT_STRING8: if (!IsInline()) delete[] value.lpszA; break;
+    case PT_UNICODE: delete[] value.lpszW; break;
+    case PT_BINARY: delete[] value.bin.lpb; break;
     default: break;
     }
-    m_Value = PropValueUnion();
+    m_ulTag = 0;
+    Store(PropValueUnion());
 }
 
 // The copy is made before the old value is released, so a failed
@@ -70,12 +88,23 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
         const char* src = value.lpszA ? value.lpszA : "";
         const size_t n = std::strlen(src) + 1;
         if (n <= kInlineString) {
-            // Nothing can fail here. The text may be this property's own
-            // value, so it is moved in before the old value is released.
-            std::memmove(m_szInline, src, n);
-            ReleaseValue();
+            // Nothing can fail here. The text may lie in this property's
+            // own storage or in the array it owns, and the storage holds
+            // the pointer to that array: the old value is noted, the text
+            // moved in, and only then is the old array freed.
+            const bool bOldArray = PropType(m_ulTag) == PT_STRING8 && !IsInline();
+            const uint32_t ulOldTag = m_ulTag;
+            const PropValueUnion old = Stored();
+            std::memmove(m_storage, src, n);
+            m_storage[kInlineString - 1] = 0;
             m_ulTag = ulTag;
-            m_Value.lpszA = m_szInline;
+            if (bOldArray) {
+                delete[] old.lpszA;
+            } else if (PropType(ulOldTag) == PT_UNICODE) {
+                delete[] old.lpszW;
+            } else if (PropType(ulOldTag) == PT_BINARY) {
+                delete[] old.bin.lpb;
+            }
             return S_OK;
         }
         copy.lpszA = new (std::nothrow) char[n];
@@ -99,6 +128,7 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
     }
     ReleaseValue();
     m_ulTag = ulTag;
-    m_Value = copy;
+    Store(copy);
+    if (nType == PT_STRING8) m_storage[kInlineString - 1] = kOwnArray;
     return S_OK;
 }

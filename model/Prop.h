@@ -54,7 +54,7 @@ struct SPropTagArray {
 
 class CProp {
 public:
-    CProp() : m_ulTag(0), m_Value() {}
+    CProp() : m_ulTag(0), m_storage() {}
     virtual ~CProp();
     CProp(const CProp&) = delete;
     CProp& operator=(const CProp&) = delete;
@@ -69,22 +69,34 @@ public:
     HRESULT SetValue(uint32_t ulTag, const PropValueUnion& value);
 
     uint32_t Tag() const { return m_ulTag; }
-    const PropValueUnion& Value() const { return m_Value; }
+    // The value as the union gives it; a string kept in the property
+    // itself is a pointer into the property, valid while it is unchanged.
+    PropValueUnion Value() const;
 
 private:
     // Strings up to this size, terminator included, are kept in the
     // property itself rather than in an array of their own: most display
     // names, address types and addresses fit, and a parsed recipient then
-    // costs one allocation per property instead of two.
+    // costs one allocation per property instead of two. The same bytes
+    // hold the value of every other kind, so a property costs the string
+    // room and no more.
     static constexpr size_t kInlineString = 40;
+    // The last byte of the storage tells how a PT_STRING8 value is kept:
+    // 0 (the terminator, or a byte after it) when the string is the
+    // storage itself, kOwnArray when the storage holds a pointer to an
+    // array of its own.
+    static constexpr char kOwnArray = 1;
 
+    bool IsInline() const { return PropType(m_ulTag) == PT_STRING8 && m_storage[kInlineString - 1] == 0; }
+    PropValueUnion Stored() const;
+    void Store(const PropValueUnion& value);
+    // Frees what the value owns and leaves the property empty (tag 0).
     void ReleaseValue();
     void TakeOver(CProp& other) noexcept;
-    bool IsInline() const { return m_Value.lpszA == m_szInline; }
 
     uint32_t m_ulTag;
-    PropValueUnion m_Value;
-    char m_szInline[kInlineString];
+    alignas(PropValueUnion) char m_storage[kInlineString];
+    static_assert(sizeof(PropValueUnion) < kInlineString, "the marker byte lies past the value");
 };
 
 #endif
