@@ -142,11 +142,18 @@ native_command() {
         grep -q "^  librecipline.so.1 through the system's loader: " <<<"$out"
 }
 
-# The manual page tells of every option that the help texts name.
+# The manual page tells of every command and option that the help texts
+# name.
 native_manual() {
     local page=$work/native/moved/share/man/man1/recipline.1 prog=build/package-native/recipline
-    local help missing=0
-    help=$({ "$prog" --help; for c in parse format quote unquote; do "$prog" "$c" --help; done; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    local commands help missing=0
+    # The commands are the overall help's "Commands:" list.
+    commands=$("$prog" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\)  .*/\1/p')
+    [ -n "$commands" ] || { echo "no commands in the help"; return 1; }
+    for c in $commands; do
+        grep -qx "\.B $c" "$page" || { echo "the manual page has no entry for the command $c"; missing=1; }
+    done
+    help=$({ "$prog" --help; for c in $commands; do "$prog" "$c" --help; done; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
     for option in $help; do
         # roff writes each hyphen of an option as \-.
         grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$page" || { echo "the manual page does not tell of $option"; missing=1; }
