@@ -9,8 +9,9 @@
 // Latin-1, a stray zero). A write edits those units in place, the value of
 // its one key or one inserted line, and stores them back in the same form,
 // so every other byte of the file stays as it was. A file that cannot be
-// held whole that way (UTF-16 without its mark, an odd byte after a
-// UTF-16 mark) is read as holding nothing and never written.
+// held whole that way is never written: UTF-16 without its mark, which
+// reads as holding nothing, and an odd byte after a UTF-16 mark, which
+// reads without it.
 //
 // Writes are serialised, in this process by a mutex and across processes by
 // an flock on "<file>.lock" beside the file, and each one reads the file
@@ -315,7 +316,9 @@ bool ReadValue(const std::string& file, const std::u16string& section, const std
 {
     try {
         IniText text;
-        if (!Load(file, text) || !text.bExists || !text.bWhole) return false;
+        // A file we would not rewrite is still read as far as it can be:
+        // UTF-16 without its mark holds no units at all.
+        if (!Load(file, text) || !text.bExists) return false;
         const size_t start = FindSection(text, ToUnits(text, section));
         Line line;
         size_t eq;

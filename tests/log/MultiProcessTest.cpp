@@ -110,7 +110,8 @@ TEST_F(MultiProcessTest, SeveralProcessesWriteWholeLinesAndLoseNoneUncounted)
 
     static const std::regex data("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: P([0-9]+) L([0-9]+) ([a-z]{40})$");
     static const std::regex notes("^\\*\\* ([0-9]+ ZR_OPEN Retries Were Required|The previous [0-9]+ logging "
-                                  "attempts were thwarted by 'OpenErrorLog' failures) \\*\\*$");
+                                  "attempts were thwarted by 'OpenErrorLog' failures|The log was not rotated: "
+                                  "'ControlLogFileSize' could not take the rotation lock) \\*\\*$");
     std::map<std::pair<int, int>, int> seen;
     int found = 0;
     for (const auto& file : files) {

@@ -154,13 +154,14 @@ const KeepCase kKeep[] = {
     // Units that are no characters at all are kept as they are.
     {"Utf16UnitsThatAreNoCharacters", Utf16(u"[Other]\r\nx=\xDC00\r\n[General]\r\nErrLogBackups=2\r\n", false, true),
      Utf16(u"[Other]\r\nx=\xDC00\r\n[General]\r\nErrLogBackups=2\r\nErrLogMaxSize=500000\r\n", false, true), 2},
-    // Files that cannot be read whole are never rewritten: they read as
-    // holding nothing. Without the mend UTF-16LE without its mark was
-    // replaced by the defaults.
+    // Files that cannot be held whole are never rewritten. Without the mend
+    // UTF-16LE without its mark, which we cannot tell for sure and so read
+    // as holding nothing, was replaced by the defaults.
     {"Utf16WithoutItsMark", Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, false),
      Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, false), 0},
+    // The odd byte is left out of the reading only.
     {"Utf16WithAnOddByte", Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, true) + "x",
-     Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, true) + "x", 0},
+     Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, true) + "x", 2},
 };
 
 void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.pszName; }
