@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer for a chosen time:
 #   fuzz/run.sh TARGET SECONDS [--merge]
-# TARGET is parse, unquote, quote or roundtrip. The clang build lives in
+# TARGET is parse, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
 # build/fuzz (RECIPLINE_FUZZ_BUILD to change it) and is brought up to date
 # first. New inputs go to build/fuzz/corpus/TARGET, crashes and broken
 # checks to fuzz/findings/TARGET/ (not committed). With --merge, inputs that
@@ -16,7 +16,7 @@ merge=${3:-}
 build=${RECIPLINE_FUZZ_BUILD:-build/fuzz}
 jobs=${RECIPLINE_FUZZ_JOBS:-2}
 
-case "$target" in parse | unquote | quote | roundtrip) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
+case "$target" in parse | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
 mkdir -p "$build"

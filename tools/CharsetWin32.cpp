@@ -82,6 +82,14 @@ CharsetResult CharsetConverter::ToUtf8(const std::string& charset, const std::st
     }
     auto it = m_impl->available.find(codePage);
     if (it == m_impl->available.end()) it = m_impl->available.emplace(codePage, CodePageWorks(codePage)).first;
+    if (!it->second && codePage == 54936) {
+        // Without GB18030's own code page (Wine has none) its one- and
+        // two-byte forms, which are GBK's, still convert; a four-byte form
+        // is refused as bytes GBK does not have.
+        codePage = 936;
+        it = m_impl->available.find(codePage);
+        if (it == m_impl->available.end()) it = m_impl->available.emplace(codePage, CodePageWorks(codePage)).first;
+    }
     if (!it->second) return CharsetResult::UnknownCharset;
     std::wstring wide;
     if (!Widen(codePage, input, &wide) || !WideToUtf8(wide, pUtf8)) return CharsetResult::Invalid;
