@@ -7,13 +7,15 @@
 #     win32    the mingw-w64 cross build and Wine to run it
 #     tools    valgrind, and clang with its sanitizer runtime for the fuzzers
 #     package  Debian packaging, lintian, pkg-config, llvm-dlltool
+#     bench    the peers the benchmarks compare with (GMime)
 set -euo pipefail
 
 declare -A group=(
-    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3"
+    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev"
     [package]="dpkg-dev debhelper lintian pkg-config llvm"
+    [bench]="libgmime-3.0-dev pkg-config"
 )
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(native win32 tools)
@@ -21,7 +23,7 @@ groups=("$@")
 packages=()
 need_wine32=0
 for g in "${groups[@]}"; do
-    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, win32, tools, package)" >&2; exit 2; }
+    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, win32, tools, package, bench)" >&2; exit 2; }
     read -r -a more <<<"${group[$g]}"
     packages+=("${more[@]}")
     [ "$g" = win32 ] && need_wine32=1
