@@ -1,7 +1,8 @@
 // Lines so long that a parse runs out of address space: the built module,
-// loaded by path as a host loads it, is given 60, 80 and 200 MB of "a@b,"
-// and must answer each with S_OK and every recipient or with
-// E_OUTOFMEMORY, and go on working afterwards. A 32-bit Windows process
+// loaded by path as a host loads it, is given 20, 40, 60, 80 and 200 MB of
+// "a@b," and must answer each with S_OK and every recipient or with
+// E_OUTOFMEMORY, and go on working afterwards; a list that was made is
+// read and formatted near the limit too. A 32-bit Windows process
 // has 2 GB to spend; natively the test limits its own address space to the
 // same (RLIMIT_AS), so that both builds meet the limit at these sizes.
 //
@@ -175,7 +176,7 @@ TEST_P(HugeLineSizes, EndsWithTheListOrOutOfMemory)
     ExpectIntact();
 }
 
-INSTANTIATE_TEST_SUITE_P(Megabytes, HugeLineSizes, testing::Values(60, 80, 200),
+INSTANTIATE_TEST_SUITE_P(Megabytes, HugeLineSizes, testing::Values(20, 40, 60, 80, 200),
                          [](const testing::TestParamInfo<size_t>& info) { return std::to_string(info.param) + "MB"; });
 
 // Quote and Unquote of the same line, which build their results in one
