@@ -216,6 +216,16 @@ wine_run() {
     env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine "$@"
 }
 
+# What a program run under Wine writes, without the console's \r. Wine's
+# first runs in a new prefix now and then lose a process start, which shows
+# as no output at all: such a run is tried once more.
+wine_output() {
+    local out
+    out=$(wine_run "$@" | tr -d '\r')
+    [ -n "$out" ] || out=$(wine_run "$@" | tr -d '\r')
+    printf '%s\n' "$out"
+}
+
 win32_install() {
     local stage=$work/win32/stage
     cmake --install build/package-win32 --prefix "$stage" &&
@@ -254,7 +264,7 @@ win32_example() {
             -static -o "$app/parse_format.exe" &&
         i686-w64-mingw32-objdump -p "$app/parse_format.exe" | grep -q 'DLL Name: recipline.dll' &&
         wineboot_once &&
-        same "$expected" "$(cd "$app" && wine_run parse_format.exe | tr -d '\r')"
+        same "$expected" "$(cd "$app" && wine_output parse_format.exe)"
 }
 
 wineboot_once() {
@@ -266,7 +276,7 @@ wineboot_once() {
 win32_command() {
     wineboot_once &&
         same "0  -             SMTP  a@b" \
-            "$(cd "$work" && wine_run "$work/win32/stage/bin/recipline.exe" parse a@b | tr -d '\r' | tail -1)"
+            "$(cd "$work" && wine_output "$work/win32/stage/bin/recipline.exe" parse a@b | tail -1)"
 }
 
 win32_zip() {
