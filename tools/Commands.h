@@ -9,12 +9,6 @@
 #include "CommandLine.h"
 #include "Library.h"
 
-#if defined(_WIN32)
-#define RECIPLINE_MODULE_NAME "recipline.dll"
-#else
-#define RECIPLINE_MODULE_NAME "librecipline.so"
-#endif
-
 enum ExitStatus {
     kExitOk = 0,
     kExitCallFailed = 1,  // a library call failed, or the library could not be loaded
