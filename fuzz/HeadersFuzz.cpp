@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!f.name.empty(), "a field without a name outside Fields mode");
         }
         if (mode == HeaderInput::Message) FUZZ_CHECK(f.message == 0, "a second message in Message mode");
-        if (mode == HeaderInput::Mbox && f.message > 0) FUZZ_CHECK(f.message < froms, "more messages than From lines");
+        // A first message need not begin with a "From " line.
+        if (mode == HeaderInput::Mbox) FUZZ_CHECK(f.message <= froms, "more messages than From lines");
         if (!f.name.empty()) {
             FUZZ_CHECK(f.name.find(':') == std::string::npos, "a colon in the name \"" + Printable(f.name) + "\"");
             FUZZ_CHECK(f.name.back() != ' ' && f.name.back() != '\t', "blanks after the name");

@@ -166,6 +166,12 @@ bool HeaderReader::Next(HeaderField* pField)
                 pField->value += m_line;
             }
         }
+        // The blank after the colon, and any at the end, are no part of
+        // the value; the library would take a leading one before a comment
+        // for text of its own.
+        size_t begin = pField->value.find_first_not_of(" \t");
+        size_t end = pField->value.find_last_not_of(" \t");
+        pField->value = begin == std::string::npos ? std::string() : pField->value.substr(begin, end - begin + 1);
         return true;
     }
 }

@@ -24,7 +24,7 @@
 
 struct HeaderField {
     std::string name;      // as written, the blanks before its colon dropped; empty for a line that is no field
-    std::string value;     // unfolded; for a line that is no field, the line
+    std::string value;     // unfolded, without blanks at either end; for a line that is no field, the line
     uint64_t line = 0;     // of its first line, from 1
     uint64_t message = 0;  // the message's index in the input, from 0
     uint64_t offset = 0;   // where the message begins, in bytes from the input's start
