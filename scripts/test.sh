@@ -62,7 +62,7 @@ suite_valgrind() {
             cmake --build --preset native -j "$jobs" >build/native-build.log 2>&1 || { tail -30 build/native-build.log; return 1; }
     fi
     local vg=(valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
-              --show-leak-kinds=definite,indirect)
+              --show-leak-kinds=definite,indirect --suppressions="$PWD/tests/cli/valgrind.supp")
     local ok=0
     (cd build/native && "${vg[@]}" tests/host/host_test --gtest_brief=1) || ok=1
     for cases in tests/cli/*.cases; do

@@ -24,9 +24,14 @@ cases_file=$1
 shift
 command=("$@")
 # Cases run in the cases file's folder, so that they name fixtures by
-# relative paths that Wine reads too; a relative command path is made
-# absolute first.
-case ${command[0]} in */*) [ -e "${command[0]}" ] && command[0]=$(cd "$(dirname "${command[0]}")" && pwd)/${command[0]##*/} ;; esac
+# relative paths that Wine reads too; relative paths in the command (the
+# program, or the program after valgrind's options) are made absolute first.
+for i in "${!command[@]}"; do
+    case ${command[$i]} in
+    /* | -*) ;;
+    */*) [ -e "${command[$i]}" ] && command[$i]=$(cd "$(dirname "${command[$i]}")" && pwd)/${command[$i]##*/} ;;
+    esac
+done
 [ -r "$cases_file" ] || { echo "no cases file $cases_file"; exit 1; }
 cases_dir=$(cd "$(dirname "$cases_file")" && pwd)
 
