@@ -66,7 +66,9 @@ suite_valgrind() {
     local ok=0
     (cd build/native && "${vg[@]}" tests/host/host_test --gtest_brief=1) || ok=1
     for cases in tests/cli/*.cases; do
-        bash tests/cli/run_cases.sh "$cases" "${vg[@]}" build/native/recipline || ok=1
+        # The Windows build's own cases do not apply here.
+        case $cases in *.windows.cases) continue ;; esac
+        bash tests/cli/run_cases.sh "$cases" "${vg[@]}" "$PWD/build/native/recipline" || ok=1
     done
     return $ok
 }
