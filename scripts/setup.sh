@@ -3,27 +3,30 @@
 # Safe to run again: it installs only what is missing.
 #   scripts/setup.sh               what every suite but package needs
 #   scripts/setup.sh GROUP...      only those groups:
-#     native   the Linux build with its tests and benchmarks
+#     native   the Linux build with its tests and benchmarks (the Python module too)
+#     python   what the Python module's tests and examples run with: pytest,
+#              hypothesis, Dask and its distributed scheduler
 #     win32    the mingw-w64 cross build and Wine to run it
 #     tools    valgrind, and clang with its sanitizer runtime for the fuzzers
-#     package  Debian packaging, lintian, pkg-config, llvm-dlltool
+#     package  Debian packaging, lintian, pkg-config, llvm-dlltool, dh-python
 #     bench    the peers the benchmarks compare with (GMime)
 set -euo pipefail
 
 declare -A group=(
-    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev"
+    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev"
+    [python]="python3-pytest python3-hypothesis python3-dask python3-distributed python3-setuptools python3-venv"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev"
-    [package]="dpkg-dev debhelper lintian pkg-config llvm"
+    [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python"
     [bench]="libgmime-3.0-dev pkg-config"
 )
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(native win32 tools)
+[ ${#groups[@]} -gt 0 ] || groups=(native python win32 tools)
 
 packages=()
 need_wine32=0
 for g in "${groups[@]}"; do
-    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, win32, tools, package, bench)" >&2; exit 2; }
+    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, python, win32, tools, package, bench)" >&2; exit 2; }
     read -r -a more <<<"${group[$g]}"
     packages+=("${more[@]}")
     [ "$g" = win32 ] && need_wine32=1
