@@ -57,10 +57,11 @@ public:
 
     void Update(uint64_t bytes)
     {
-        if (!m_bOn || bytes < m_next) return;
+        // Redrawn after each megabyte or so, or at once after a clear.
+        if (!m_bOn || (bytes < m_next && m_bShown)) return;
         m_next = bytes + std::max<uint64_t>(m_size / 500, 1u << 20);
         auto now = std::chrono::steady_clock::now();
-        if (m_bShown && now - m_last < std::chrono::milliseconds(100)) return;
+        if (now - m_last < std::chrono::milliseconds(100)) return;
         m_last = now;
         const int percent = static_cast<int>(bytes * 100 / m_size);
         const int filled = percent / 4;
@@ -111,6 +112,9 @@ struct HeadersRun {
     void ReadFile(const std::string& name, HeaderReader::Source source, std::FILE* file, HeaderInput input)
     {
         Progress progress(name, file);
+        pMail->SetBeforeNote([&progress]() { progress.Clear(); });
+        // What the library prints goes to standard error too, unless --quiet.
+        const bool libraryWrites = pSession->Where() == LibraryOutput::ToStderr;
         HeaderReader reader(std::move(source), input);
         std::vector<std::vector<std::string>> rows;
         uint64_t rowsMessage = 0, rowsOffset = 0;
@@ -144,7 +148,7 @@ struct HeadersRun {
             }
             if (!json && !rows.empty() && field.message != rowsMessage) flush();
             JsonRecord record;
-            progress.Clear();
+            if (libraryWrites) progress.Clear();
             if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) continue;
             if (json) {
                 record.file = name;
@@ -163,6 +167,7 @@ struct HeadersRun {
             }
         }
         flush();
+        pMail->SetBeforeNote(nullptr);
         if (json) std::fflush(stdout);
         if (reader.ReadFailed()) {
             progress.Clear();

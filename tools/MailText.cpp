@@ -3,6 +3,12 @@
 
 #include <algorithm>
 
+void MailText::Note(const std::string& message) const
+{
+    if (m_beforeNote) m_beforeNote();
+    Complain(message);
+}
+
 bool MailText::ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus)
 {
     if (m_raw) {
@@ -11,7 +17,7 @@ bool MailText::ToLibrary(const std::string& text, const std::string& where, std:
     }
     std::string error;
     if (ToLibraryText(text, pText, &error)) return true;
-    Complain(where + ": " + error);
+    Note(where + ": " + error);
     *pStatus = std::max(*pStatus, int(kExitUsage));
     return false;
 }
@@ -34,7 +40,7 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
     }
     CallFailure failure;
     if (!ParseToList(*m_pSession, pProtected->text, pList, &failure)) {
-        Complain(where + ": " + failure.Describe());
+        Note(where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
@@ -49,7 +55,7 @@ bool MailText::ParseRecipients(const std::string& text, const std::string& where
     if (!ParseList(text, where, &list, &protectedLine, pStatus)) return false;
     CallFailure failure;
     if (!ReadRecipients(list.Get(), pRecipients, &failure)) {
-        Complain(where + ": " + failure.Describe());
+        Note(where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
@@ -75,7 +81,7 @@ bool MailText::ParseRecipients(const std::string& text, const std::string& where
             }
             *r.displayName = std::move(decoded);
             for (const EncodedWordFailure& f : failures)
-                Complain(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
+                Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
         }
     }
     return true;
@@ -95,7 +101,7 @@ bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::st
     }
     CallFailure failure;
     if (!::BuildList(m_pSession->Lib(), converted, pList, &failure)) {
-        Complain(where + ": " + failure.Describe());
+        Note(where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }

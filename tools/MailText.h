@@ -9,6 +9,7 @@
 #ifndef RECIPLINE_TOOLS_MAILTEXT_H
 #define RECIPLINE_TOOLS_MAILTEXT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,19 @@ public:
 
     bool Raw() const { return m_raw; }
 
+    // Called before each note or complaint goes to standard error (the
+    // headers command clears its progress line there).
+    void SetBeforeNote(std::function<void()> fn) { m_beforeNote = std::move(fn); }
+
 private:
     bool ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus);
+    void Note(const std::string& message) const;
 
     Session* m_pSession;
     bool m_raw;
     CharsetConverter m_converter;
     EncodedWordDecoder m_decoder;
+    std::function<void()> m_beforeNote;
 };
 
 #endif
