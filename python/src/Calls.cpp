@@ -1,0 +1,198 @@
+// Calls.cpp: recipients in and out of the library's objects, and the
+// caller-buffer protocol.
+#include "Calls.h"
+
+#include <cstring>
+
+namespace {
+
+IRecipParser* g_pParser = nullptr;
+
+// Ends an interface object with Release when it goes out of scope.
+template <class T>
+class Owned {
+public:
+    Owned() = default;
+    ~Owned()
+    {
+        if (m_p) m_p->Release();
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T** Out() { return &m_p; }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
+bool Fail(CallFailure* pFailure, const char* operation, HRESULT hr)
+{
+    *pFailure = {operation, hr};
+    return false;
+}
+
+bool ReadProp(IRecip* pRecip, uint32_t tag, std::optional<std::string>* pValue, CallFailure* pFailure)
+{
+    char* psz = nullptr;
+    const HRESULT hr = pRecip->GetProp(tag, &psz);
+    if (hr < 0) return Fail(pFailure, "GetProp", hr);
+    // S_FALSE is a property that is not set.
+    if (hr == S_OK && psz) pValue->emplace(psz);
+    pRecip->FreeBuffer(psz);
+    return true;
+}
+
+bool WriteProp(IRecip* pRecip, uint32_t tag, const std::optional<std::string>& value, CallFailure* pFailure)
+{
+    if (!value) return true;
+    const HRESULT hr = pRecip->SetProp(tag, value->c_str());
+    return hr == S_OK || Fail(pFailure, "SetProp", hr);
+}
+
+// Most texts fit in a buffer on the stack, so they take one call; a longer
+// one is asked for again with a buffer of the size the first call reported.
+// The text is the same each time, so the retries are bounded.
+template <class Call>
+bool FetchText(const char* operation, const Call& call, std::string* pText, CallFailure* pFailure)
+{
+    char local[1024];
+    int32_t cch = 0;
+    HRESULT hr = call(local, int32_t(sizeof local), &cch);
+    std::string grown;
+    char* buf = local;
+    int32_t cb = int32_t(sizeof local);
+    for (int attempt = 0; attempt < 3 && hr == TYPE_E_BUFFERTOOSMALL && cch > cb; ++attempt) {
+        grown.assign(size_t(cch), '\0');
+        buf = &grown[0];
+        cb = cch;
+        cch = 0;
+        hr = call(buf, cb, &cch);
+    }
+    if (hr != S_OK) return Fail(pFailure, operation, hr);
+    // Unquote's empty text leaves the buffer and the size unwritten.
+    if (cch == 0) {
+        pText->clear();
+        return true;
+    }
+    if (cch < 1 || cch > cb || buf[cch - 1] != '\0') return Fail(pFailure, operation, E_UNEXPECTED);
+    pText->assign(buf, size_t(cch) - 1);
+    return true;
+}
+
+bool BuildList(const std::vector<RecipFields>& recipients, Owned<IRecipList>* pList, CallFailure* pFailure)
+{
+    HRESULT hr = CreateIRecipList(pList->Out());
+    if (hr != S_OK || !pList->Get()) return Fail(pFailure, "CreateIRecipList", hr != S_OK ? hr : E_OUTOFMEMORY);
+    for (const RecipFields& r : recipients) {
+        Owned<IRecip> recip;
+        hr = CreateIRecip(recip.Out());
+        if (hr != S_OK || !recip.Get()) return Fail(pFailure, "CreateIRecip", hr != S_OK ? hr : E_OUTOFMEMORY);
+        if (!WriteProp(recip.Get(), PR_DISPLAY_NAME, r.name, pFailure) ||
+            !WriteProp(recip.Get(), PR_ADDRTYPE, r.type, pFailure) ||
+            !WriteProp(recip.Get(), PR_EMAIL_ADDRESS, r.address, pFailure))
+            return false;
+        hr = (*pList)->Add(recip.Get());
+        if (hr != S_OK) return Fail(pFailure, "Add", hr);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* ResultName(HRESULT hr)
+{
+    switch (hr) {
+    case S_OK: return "S_OK";
+    case S_FALSE: return "S_FALSE";
+    case E_INVALIDARG: return "E_INVALIDARG";
+    case E_FAIL: return "E_FAIL";
+    case E_OUTOFMEMORY: return "E_OUTOFMEMORY";
+    case E_UNEXPECTED: return "E_UNEXPECTED";
+    case E_NOTIMPL: return "E_NOTIMPL";
+    case TYPE_E_BUFFERTOOSMALL: return "TYPE_E_BUFFERTOOSMALL";
+    default: return "";
+    }
+}
+
+bool OpenParser(CallFailure* pFailure)
+{
+    if (g_pParser) return true;
+    const HRESULT hr = CreateIRecipParser(&g_pParser);
+    if (hr != S_OK || !g_pParser) return Fail(pFailure, "CreateIRecipParser", hr != S_OK ? hr : E_OUTOFMEMORY);
+    return true;
+}
+
+void CloseParser()
+{
+    if (g_pParser) g_pParser->Release();
+    g_pParser = nullptr;
+}
+
+bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure)
+{
+    Owned<IRecipList> list;
+    HRESULT hr = g_pParser->Parse(line.c_str(), list.Out());
+    if (hr < 0) return Fail(pFailure, "Parse", hr);
+    if (!list.Get()) return Fail(pFailure, "Parse", E_OUTOFMEMORY);
+    int32_t count = 0;
+    hr = list->GetCount(&count);
+    if (hr != S_OK) return Fail(pFailure, "GetCount", hr);
+    pRecipients->clear();
+    pRecipients->reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        Owned<IRecip> recip;
+        hr = list->GetAt(i, recip.Out());
+        if (hr != S_OK) return Fail(pFailure, "GetAt", hr);
+        // A copy that could not be allocated comes back as null.
+        if (!recip.Get()) return Fail(pFailure, "GetAt", E_OUTOFMEMORY);
+        RecipFields r;
+        if (!ReadProp(recip.Get(), PR_DISPLAY_NAME, &r.name, pFailure) ||
+            !ReadProp(recip.Get(), PR_ADDRTYPE, &r.type, pFailure) ||
+            !ReadProp(recip.Get(), PR_EMAIL_ADDRESS, &r.address, pFailure))
+            return false;
+        pRecipients->push_back(std::move(r));
+    }
+    return true;
+}
+
+bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,
+                CallFailure* pFailure)
+{
+    Owned<IRecipList> list;
+    if (!BuildList(recipients, &list, pFailure)) return false;
+    return FetchText(
+        "Format",
+        [&](char* buf, int32_t cb, int32_t* pcch) { return g_pParser->Format(list.Get(), style, flags, buf, cb, pcch); },
+        pText, pFailure);
+}
+
+bool QuoteText(const std::vector<std::string>* pSeparators, bool ignoreSeparators, const std::string& text,
+               std::string* pText, CallFailure* pFailure)
+{
+    std::vector<const char*> array;
+    if (pSeparators) {
+        for (const std::string& s : *pSeparators) array.push_back(s.c_str());
+        array.push_back(nullptr);
+    }
+    const char* const* ppsz = pSeparators ? array.data() : nullptr;
+    return FetchText(
+        "Quote",
+        [&](char* buf, int32_t cb, int32_t* pcch) {
+            return g_pParser->Quote(ppsz, ignoreSeparators ? 1 : 0, text.c_str(), buf, cb, pcch);
+        },
+        pText, pFailure);
+}
+
+bool UnquoteText(const std::string* pComma, bool stripType, const std::string& text, std::string* pText,
+                 CallFailure* pFailure)
+{
+    const char* pszComma = pComma ? pComma->c_str() : nullptr;
+    return FetchText(
+        "Unquote",
+        [&](char* buf, int32_t cb, int32_t* pcch) {
+            return g_pParser->Unquote(pszComma, stripType ? 1 : 0, text.c_str(), buf, cb, pcch);
+        },
+        pText, pFailure);
+}

@@ -1,0 +1,50 @@
+// Calls.h: the library as the module uses it, through the public header
+// only: the module's one parser, recipients read out of and built into the
+// library's lists, and texts fetched with the caller-buffer protocol.
+// Nothing here touches Python, so parse_many's threads call it without the
+// interpreter's lock.
+#ifndef RECIPLINE_PYTHON_CALLS_H
+#define RECIPLINE_PYTHON_CALLS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recipline.h"
+
+// One recipient's three properties; an absent optional is a property that
+// is not set (None in Python), which is not the same as the empty string.
+struct RecipFields {
+    std::optional<std::string> name;
+    std::optional<std::string> type;
+    std::optional<std::string> address;
+};
+
+// A call that failed: which operation, and the code it returned.
+struct CallFailure {
+    const char* operation = "";
+    HRESULT hr = S_OK;
+};
+
+// "E_INVALIDARG" and the like; empty for a code without a name.
+const char* ResultName(HRESULT hr);
+
+// The parser every call of the module goes through. The header lets any
+// number of threads call one parser's Parse, Format, Quote and Unquote at
+// once, so one is made when the module loads and shared by all. Returns
+// false when the library could not make it.
+bool OpenParser(CallFailure* pFailure);
+void CloseParser();
+
+bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure);
+bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,
+                CallFailure* pFailure);
+// separators null: the library's own (","). A separator list is passed
+// null-terminated, as the header asks.
+bool QuoteText(const std::vector<std::string>* pSeparators, bool ignoreSeparators, const std::string& text,
+               std::string* pText, CallFailure* pFailure);
+// comma null: commas stay ",".
+bool UnquoteText(const std::string* pComma, bool stripType, const std::string& text, std::string* pText,
+                 CallFailure* pFailure);
+
+#endif

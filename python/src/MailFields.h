@@ -1,0 +1,24 @@
+// MailFields.h: the command's mail-text code (tools/: encoded words, header
+// fields) compiled into the module, so that Python decodes and unfolds
+// exactly as `recipline parse --header` does.
+#ifndef RECIPLINE_PYTHON_MAILFIELDS_H
+#define RECIPLINE_PYTHON_MAILFIELDS_H
+
+#include <string>
+#include <vector>
+
+#include "Calls.h"
+
+// Every encoded word of text decoded; a word that cannot be decoded stays
+// as written and its reason is added to *pFailures.
+std::string DecodeWords(const std::string& text, std::vector<std::string>* pFailures);
+
+enum class FieldStatus { Ok, NotAField, TooLong, MoreThanOne, CallFailed };
+
+// One header field with its name and folded continuation lines: unfolded,
+// its value parsed with the encoded words stood in for, and the display
+// names decoded afterwards. *pName is the field's name as written.
+FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::vector<RecipFields>* pRecipients,
+                             CallFailure* pFailure);
+
+#endif

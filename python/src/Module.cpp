@@ -1,0 +1,204 @@
+// Module.cpp: recipline._recipline, the functions the recipline package
+// re-exports, with their docstrings. Every call goes to the library through
+// the three factories and the interfaces of its public header; a failure
+// becomes recipline.Error, never a crash.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "Calls.h"
+#include "MailFields.h"
+#include "ParseMany.h"
+#include "PyText.h"
+
+namespace {
+
+py::list Parse(py::handle line)
+{
+    const std::string text = TextArgument(line, "line");
+    std::vector<RecipFields> recipients;
+    CallFailure failure;
+    bool ok;
+    {
+        py::gil_scoped_release unlocked;
+        ok = ParseLine(text, &recipients, &failure);
+    }
+    if (!ok) RaiseFailure(failure);
+    return RecipientsResult(recipients);
+}
+
+py::list ParseManyLines(py::handle lines, int threads)
+{
+    if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
+    std::vector<std::string> texts;
+    for (py::handle line : py::iter(lines)) texts.push_back(TextArgument(line, "each line"));
+    ManyResult result;
+    {
+        py::gil_scoped_release unlocked;
+        ParseMany(texts, unsigned(threads), &result);
+    }
+    if (result.failed) RaiseFailure(result.failure, "line " + std::to_string(result.failedLine) + ": ");
+    py::list out(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), RecipientsResult(result.recipients[i]).release().ptr());
+    return out;
+}
+
+py::object Format(py::handle recipients, int style, bool exNameOnly, bool dropDuplicateName, bool noTypePrefix)
+{
+    const std::vector<RecipFields> fields = RecipientsArgument(recipients);
+    const int32_t flags = (exNameOnly ? RECIP_FORMAT_EX_NAME_ONLY : 0) |
+                          (dropDuplicateName ? RECIP_FORMAT_DROP_DUP_NAME : 0) |
+                          (noTypePrefix ? RECIP_FORMAT_NO_TYPE_PREFIX : 0);
+    std::string text;
+    CallFailure failure;
+    if (!FormatList(fields, int32_t(style), flags, &text, &failure)) RaiseFailure(failure);
+    return TextResult(text);
+}
+
+py::object Quote(py::handle text, py::handle separators, bool ignoreSeparators)
+{
+    const std::string input = TextArgument(text, "text");
+    std::vector<std::string> list;
+    const bool own = separators.is_none();
+    if (!own) {
+        // One text alone is one separator, not its characters.
+        if (PyUnicode_Check(separators.ptr()) || PyBytes_Check(separators.ptr())) {
+            list.push_back(TextArgument(separators, "a separator"));
+        } else {
+            for (py::handle s : py::iter(separators)) list.push_back(TextArgument(s, "a separator"));
+        }
+    }
+    std::string out;
+    CallFailure failure;
+    if (!QuoteText(own ? nullptr : &list, ignoreSeparators, input, &out, &failure)) RaiseFailure(failure);
+    return TextResult(out);
+}
+
+py::object Unquote(py::handle text, py::handle comma, bool stripType)
+{
+    const std::string input = TextArgument(text, "text");
+    const std::optional<std::string> replacement = OptionalTextArgument(comma, "comma");
+    std::string out;
+    CallFailure failure;
+    if (!UnquoteText(replacement ? &*replacement : nullptr, stripType, input, &out, &failure)) RaiseFailure(failure);
+    return TextResult(out);
+}
+
+py::object Decode(py::handle text, bool strict)
+{
+    std::vector<std::string> failures;
+    const std::string out = DecodeWords(TextArgument(text, "text"), &failures);
+    if (strict && !failures.empty()) {
+        std::string message = "encoded words that cannot be decoded:";
+        for (const std::string& f : failures) message += " " + f + ";";
+        message.pop_back();
+        throw py::value_error(message);
+    }
+    return TextResult(out);
+}
+
+py::tuple ParseHeader(py::handle field)
+{
+    std::string name;
+    std::vector<RecipFields> recipients;
+    CallFailure failure;
+    switch (ParseHeaderField(TextArgument(field, "field"), &name, &recipients, &failure)) {
+    case FieldStatus::Ok: break;
+    case FieldStatus::NotAField: throw py::value_error("not a header field (NAME: value)");
+    case FieldStatus::TooLong: throw py::value_error("the header field is longer than 16 MB");
+    case FieldStatus::MoreThanOne: throw py::value_error("more than one header field: give them one at a time");
+    case FieldStatus::CallFailed: RaiseFailure(failure);
+    }
+    return py::make_tuple(TextResult(name), RecipientsResult(recipients));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_recipline, m)
+{
+    m.doc() = "The recipline library's calls; use them through the recipline package.";
+    AddErrorType(m);
+    CallFailure failure;
+    if (!OpenParser(&failure)) RaiseFailure(failure, "loading recipline: ");
+    // The parser is released with the module, when the interpreter ends.
+    m.add_object("_parser", py::capsule(&m, [](void*) { CloseParser(); }));
+
+    m.attr("RECIP_STYLE_LIST_DEFAULT") = RECIP_STYLE_LIST_DEFAULT;
+    m.attr("RECIP_STYLE_ADDRESS_FIRST") = RECIP_STYLE_ADDRESS_FIRST;
+    m.attr("RECIP_STYLE_INTERNET") = RECIP_STYLE_INTERNET;
+    m.attr("RECIP_STYLE_NAMES") = RECIP_STYLE_NAMES;
+    m.attr("RECIP_FORMAT_EX_NAME_ONLY") = RECIP_FORMAT_EX_NAME_ONLY;
+    m.attr("RECIP_FORMAT_DROP_DUP_NAME") = RECIP_FORMAT_DROP_DUP_NAME;
+    m.attr("RECIP_FORMAT_NO_TYPE_PREFIX") = RECIP_FORMAT_NO_TYPE_PREFIX;
+    m.attr("default_threads") = DefaultThreads();
+
+    m.def("_set_recipient_type", &SetRecipientType, py::arg("type"));
+
+    m.def("parse", &Parse, py::arg("line"), R"(parse(line) -> list[Recipient]
+
+Reads a recipient line (the text of a To or Cc field, str or bytes) into its
+recipients, in order. Never rejects text: what does not fit ends up, in
+parentheses, in a display name. A property that is not set is None.
+
+>>> parse('John Smith <jsmith@host>, bob@host')
+[Recipient(name='John Smith', type='SMTP', address='jsmith@host'), Recipient(name=None, type='SMTP', address='bob@host')]
+
+The interpreter's lock is released while the library parses.)");
+
+    m.def("parse_many", &ParseManyLines, py::arg("lines"), py::arg("threads") = 0,
+          R"(parse_many(lines, threads=0) -> list[list[Recipient]]
+
+parse() of every line of an iterable, spread over threads (0: one per core,
+default_threads), the results in the lines' order. The lines are read first;
+then the interpreter's lock is released until every line is parsed, so other
+Python threads run meanwhile. All threads share the module's one parser, which
+the library allows; each line's list is its own. When a line fails, Error
+names it ("line 3: ...").)");
+
+    m.def("format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
+          py::arg("ex_name_only") = false, py::arg("drop_duplicate_name") = false, py::arg("no_type_prefix") = false,
+          R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False) -> str
+
+Writes recipients (any iterable of Recipient or of (name, type, address), each
+field str, bytes or None) as one line in a Style:
+ADDRESS_FIRST 'jsmith@host (John Smith)', one a line; INTERNET
+'John Smith <jsmith@host>, EX:/o=Org/cn=x'; NAMES 'John Smith, bob@host';
+LIST_DEFAULT the list's own (INTERNET).
+ex_name_only: an EX recipient with a name is written as its name alone.
+drop_duplicate_name: a name that only repeats the address is left out.
+no_type_prefix: INTERNET never writes the 'TYPE:' prefix.
+Another style (unless there are no recipients) raises Error with E_INVALIDARG;
+a recipient with neither name nor address raises Error with E_UNEXPECTED.)");
+
+    m.def("quote", &Quote, py::arg("text"), py::arg("separators") = py::make_tuple(","),
+          py::arg("ignore_separators") = false, R"(quote(text, separators=(',',), ignore_separators=False) -> str
+
+Quotes a user-typed line so that the parser reads it as meant; every
+separator found (any of separators, a str or an iterable of them; None for
+the library's own) becomes ','. An empty result raises Error with E_FAIL.)");
+
+    m.def("unquote", &Unquote, py::arg("text"), py::arg("comma") = py::none(), py::arg("strip_type") = false,
+          R"(unquote(text, comma=None, strip_type=False) -> str
+
+Removes quotes and escapes; commas outside groups become comma (None keeps
+','); strip_type drops a leading 'TYPE:' prefix.)");
+
+    m.def("decode", &Decode, py::arg("text"), py::kw_only(), py::arg("strict") = false,
+          R"(decode(text, *, strict=False) -> str
+
+Decodes the encoded words of a header text (=?charset?B?...?=,
+=?charset?Q?...?=) as the recipline command does: adjacent words with only
+blanks between them join, and a word that cannot be decoded (unknown
+charset, bad base64 or Q text, bytes invalid in its charset) stays as
+written, or with strict raises ValueError naming each such word.)");
+
+    m.def("parse_header", &ParseHeader, py::arg("field"), R"(parse_header(field) -> tuple[str, list[Recipient]]
+
+Reads one header field with its name and folded continuation lines
+('To: Ann <a@x>,\r\n  bob@y'): unfolds it, parses its value with encoded
+words stood in for, so that the recipients are those of the field as
+written, and decodes the display names afterwards, as
+`recipline parse --header` does. Returns the name as written and the
+recipients. Text that is no field, more than one field, or a field over
+16 MB raises ValueError.)");
+}

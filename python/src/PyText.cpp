@@ -1,0 +1,144 @@
+// PyText.cpp: str and bytes to the library's texts, its results to str and
+// Recipient, its failures to recipline.Error.
+#include "PyText.h"
+
+#include <cstdio>
+
+namespace {
+
+PyObject* g_recipientType = nullptr;  // a strong reference, for the process's life
+PyObject* g_errorType = nullptr;
+
+std::string Checked(std::string text, const char* what)
+{
+    if (text.find('\0') != std::string::npos)
+        throw py::value_error(std::string(what) + " holds a NUL character, which would end the library's text");
+    return text;
+}
+
+PyObject* FieldObject(const std::optional<std::string>& field)
+{
+    if (!field) {
+        Py_INCREF(Py_None);
+        return Py_None;
+    }
+    PyObject* text = PyUnicode_DecodeUTF8(field->data(), Py_ssize_t(field->size()), "surrogateescape");
+    if (!text) throw py::error_already_set();
+    return text;
+}
+
+}  // namespace
+
+std::string TextArgument(py::handle value, const char* what)
+{
+    PyObject* o = value.ptr();
+    if (PyUnicode_Check(o)) {
+        Py_ssize_t n = 0;
+        // The str's own UTF-8, kept by the interpreter, serves every str
+        // without lone surrogates.
+        if (const char* p = PyUnicode_AsUTF8AndSize(o, &n)) return Checked(std::string(p, size_t(n)), what);
+        if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
+        PyErr_Clear();
+        PyObject* bytes = PyUnicode_AsEncodedString(o, "utf-8", "surrogateescape");
+        if (!bytes) throw py::error_already_set();
+        std::string text(PyBytes_AS_STRING(bytes), size_t(PyBytes_GET_SIZE(bytes)));
+        Py_DECREF(bytes);
+        return Checked(std::move(text), what);
+    }
+    if (PyBytes_Check(o)) return Checked(std::string(PyBytes_AS_STRING(o), size_t(PyBytes_GET_SIZE(o))), what);
+    if (PyObject_CheckBuffer(o)) {
+        Py_buffer view;
+        if (PyObject_GetBuffer(o, &view, PyBUF_SIMPLE) != 0) throw py::error_already_set();
+        std::string text(static_cast<const char*>(view.buf), size_t(view.len));
+        PyBuffer_Release(&view);
+        return Checked(std::move(text), what);
+    }
+    throw py::type_error(std::string(what) + " must be str or bytes, not " + Py_TYPE(o)->tp_name);
+}
+
+std::optional<std::string> OptionalTextArgument(py::handle value, const char* what)
+{
+    if (value.is_none()) return std::nullopt;
+    return TextArgument(value, what);
+}
+
+py::object TextResult(const std::string& text)
+{
+    PyObject* o = PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "surrogateescape");
+    if (!o) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(o);
+}
+
+void SetRecipientType(py::handle type)
+{
+    if (!PyType_Check(type.ptr()) || !PyType_IsSubtype(reinterpret_cast<PyTypeObject*>(type.ptr()), &PyTuple_Type))
+        throw py::type_error("the recipient type must be a subclass of tuple");
+    Py_XDECREF(g_recipientType);
+    g_recipientType = type.inc_ref().ptr();
+}
+
+py::list RecipientsResult(const std::vector<RecipFields>& recipients)
+{
+    if (!g_recipientType) throw py::type_error("recipline._recipline is used through the recipline package");
+    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(g_recipientType);
+    py::list out(recipients.size());
+    for (size_t i = 0; i < recipients.size(); ++i) {
+        const RecipFields& r = recipients[i];
+        // A named tuple made the way tuple.__new__ makes one of a
+        // subclass, without a call into Python for each recipient.
+        PyObject* o = type->tp_alloc(type, 3);
+        if (!o) throw py::error_already_set();
+        py::object owned = py::reinterpret_steal<py::object>(o);
+        PyTuple_SET_ITEM(o, 0, FieldObject(r.name));
+        PyTuple_SET_ITEM(o, 1, FieldObject(r.type));
+        PyTuple_SET_ITEM(o, 2, FieldObject(r.address));
+        PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), owned.release().ptr());
+    }
+    return out;
+}
+
+std::vector<RecipFields> RecipientsArgument(py::handle iterable)
+{
+    std::vector<RecipFields> out;
+    for (py::handle item : py::iter(iterable)) {
+        PyObject* seq = PySequence_Fast(item.ptr(), "a recipient must be a Recipient or a (name, type, address) tuple");
+        if (!seq) throw py::error_already_set();
+        py::object owned = py::reinterpret_steal<py::object>(seq);
+        if (PySequence_Fast_GET_SIZE(seq) != 3)
+            throw py::value_error("a recipient must have three fields (name, type, address), not " +
+                                  std::to_string(PySequence_Fast_GET_SIZE(seq)));
+        PyObject** fields = PySequence_Fast_ITEMS(seq);
+        RecipFields r;
+        r.name = OptionalTextArgument(fields[0], "a recipient's name");
+        r.type = OptionalTextArgument(fields[1], "a recipient's type");
+        r.address = OptionalTextArgument(fields[2], "a recipient's address");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void RaiseFailure(const CallFailure& failure, const std::string& where)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(failure.hr)));
+    const std::string name = ResultName(failure.hr);
+    const std::string message = where + failure.operation + " returned " + (name.empty() ? code : name + " (" + code + ")");
+    py::object error = py::reinterpret_borrow<py::object>(g_errorType)(message);
+    error.attr("code") = py::int_(int32_t(failure.hr));
+    error.attr("name") = name.empty() ? py::object(py::none()) : py::object(py::str(name));
+    error.attr("operation") = py::str(failure.operation);
+    PyErr_SetObject(g_errorType, error.ptr());
+    throw py::error_already_set();
+}
+
+void AddErrorType(py::module_& m)
+{
+    g_errorType = PyErr_NewExceptionWithDoc(
+        "recipline.Error",
+        "A call of the library failed. code is its result code, a negative 32-bit number\n"
+        "(E_INVALIDARG is -2147024809, 0x80070057), name its name ('E_INVALIDARG', or None\n"
+        "for a code without one) and operation the library's operation ('Format').",
+        nullptr, nullptr);
+    if (!g_errorType) throw py::error_already_set();
+    m.add_object("Error", py::handle(g_errorType));
+}

@@ -1,0 +1,38 @@
+// PyText.h: Python's values to the library's and back. Texts go to the
+// library as UTF-8, a str's lone surrogates U+DC80..U+DCFF as the bytes
+// they stand for (surrogateescape), and come back the same way, so that
+// no byte is lost either way; bytes go as they are. Recipients come back
+// as recipline.Recipient, a tuple of three.
+#ifndef RECIPLINE_PYTHON_PYTEXT_H
+#define RECIPLINE_PYTHON_PYTEXT_H
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+#include "Calls.h"
+
+namespace py = pybind11;
+
+// The bytes of a str or bytes-like argument. what names it in messages. A
+// NUL would end the text for the library, so it is refused (ValueError).
+std::string TextArgument(py::handle value, const char* what);
+// None for an absent property, else as TextArgument.
+std::optional<std::string> OptionalTextArgument(py::handle value, const char* what);
+
+py::object TextResult(const std::string& text);
+
+// The class parse hands out, set once by the package (recipline.Recipient).
+void SetRecipientType(py::handle type);
+py::list RecipientsResult(const std::vector<RecipFields>& recipients);
+// Any iterable of Recipient or of (name, type, address).
+std::vector<RecipFields> RecipientsArgument(py::handle iterable);
+
+// Raises recipline.Error for a failed call; where, when not empty, says
+// which input ("line 3: ").
+[[noreturn]] void RaiseFailure(const CallFailure& failure, const std::string& where = std::string());
+// Makes the exception class and adds it to the module as Error.
+void AddErrorType(py::module_& m);
+
+#endif
