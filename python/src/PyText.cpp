@@ -101,6 +101,9 @@ std::vector<RecipFields> RecipientsArgument(py::handle iterable)
 {
     std::vector<RecipFields> out;
     for (py::handle item : py::iter(iterable)) {
+        // A text of three characters is a sequence of three, but no recipient.
+        if (PyUnicode_Check(item.ptr()) || PyBytes_Check(item.ptr()) || PyByteArray_Check(item.ptr()))
+            throw py::type_error("a recipient must be a Recipient or a (name, type, address) tuple, not a text");
         PyObject* seq = PySequence_Fast(item.ptr(), "a recipient must be a Recipient or a (name, type, address) tuple");
         if (!seq) throw py::error_already_set();
         py::object owned = py::reinterpret_steal<py::object>(seq);
