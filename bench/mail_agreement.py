@@ -52,7 +52,7 @@ def main():
                     ok = i < len(names) and names[i] == want
                     if ok:
                         right[name][group] += 1
-                    elif len(misses[(name, group)]) < 3:
+                    elif len(misses[(name, group)]) < 1:
                         misses[(name, group)].append((want, names[i] if i < len(names) else None))
     names = [n for n, _ in parsers]
     print("| source | names | " + " | ".join(names) + " |")
@@ -67,13 +67,14 @@ def main():
         print("| **%s** | %d | %s |" % (label, t, " | ".join(
             "%d (%.1f%%)" % (sum(right[n][g] for g in gs), 100.0 * sum(right[n][g] for g in gs) / max(t, 1))
             for n in names)))
-    if "--misses" in sys.argv:
-        pass
     print()
-    print("Examples of names not matched (expected, got):")
+    print("First name not matched, per parser and source (expected, got), at most 6 per parser:")
+    shown = collections.Counter()
     for (name, g), items in sorted(misses.items()):
-        for want, got in items[:2]:
-            print("- %s, %s: %r, %r" % (name, g, want, got))
+        for want, got in items:
+            shown[name] += 1
+            if shown[name] <= 6:
+                print("- %s, %s: %r, %r" % (name, g, want, got))
     return 0
 
 
