@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ListFormat.h"
+#include "ParseDriver.h"
 #include "QuoteRules.h"
 #include "QuoteString.h"
 #include "RecipList.h"
@@ -66,7 +68,7 @@ void FormatLoop(benchmark::State& state, const CRecipList& list, int32_t nStyle)
     for (auto _ : state) {
         char* psz = nullptr;
         uint32_t cb = 0;
-        list.Format(nStyle, &psz, &cb, 0);
+        FormatRecipientList(list, nStyle, &psz, &cb, 0);
         benchmark::DoNotOptimize(psz);
         bytes += cb;
         delete[] psz;
@@ -85,7 +87,7 @@ void BM_FormatBuilt(benchmark::State& state)
 void BM_FormatParsed(benchmark::State& state)
 {
     CRecipList list;
-    if (list.Parse(RecipientLine(state.range(1)).c_str()) < 0) {
+    if (ParseRecipientList(list, RecipientLine(state.range(1)).c_str()) < 0) {
         state.SkipWithError("parse failed");
         return;
     }

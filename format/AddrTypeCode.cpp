@@ -3,7 +3,7 @@
 // nothing in the middle.
 #include "AddrTypeCode.h"
 
-#include "Platform.h"
+#include "TextCompare.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int32_t AddrTypeCode(const char* pszType)
 {
     if (!pszType || !*pszType) return 0;
     for (int32_t i = 0; i < 19; ++i) {
-        if (plat::EqualNoCase(pszType, kAddrTypeWords[i])) return i + 1;
+        if (EqualNoCase(pszType, kAddrTypeWords[i])) return i + 1;
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "AddrTypeCode.h"
-#include "Platform.h"
+#include "TextCompare.h"
 #include "QuoteRules.h"
 
 namespace {
@@ -18,9 +18,9 @@ bool NameRepeatsAddress(const char* pszName, const char* pszAddress)
 {
     const size_t cchName = std::strlen(pszName);
     const size_t cchAddress = std::strlen(pszAddress);
-    if (cchName == cchAddress) return plat::EqualNoCase(pszName, pszAddress);
+    if (cchName == cchAddress) return EqualNoCase(pszName, pszAddress);
     return cchName == cchAddress + 2 && pszName[0] == '\'' && pszName[cchName - 1] == '\'' &&
-           plat::EqualNoCaseN(pszName + 1, pszAddress, cchAddress);
+           EqualNoCaseN(pszName + 1, pszAddress, cchAddress);
 }
 
 void AppendQuotedName(std::string& out, const char* pszName)
@@ -55,7 +55,7 @@ HRESULT FormatRecipientText(const CRecip& recip, int32_t nStyle, int32_t nFlags,
     } else {
         pszAddress = recip.FindString(PR_EMAIL_ADDRESS);
         // Internet and GroupWise addresses are recognised by their form.
-        if (pszType && (plat::EqualNoCase(pszType, "SMTP") || plat::EqualNoCase(pszType, "NGW"))) bPrefix = false;
+        if (pszType && (EqualNoCase(pszType, "SMTP") || EqualNoCase(pszType, "NGW"))) bPrefix = false;
         if ((nFlags & FMT_DROP_DUP_NAME) && pszAddress && pszName && NameRepeatsAddress(pszName, pszAddress))
             pszName = nullptr;
     }

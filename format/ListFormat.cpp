@@ -35,13 +35,14 @@ HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFla
     return S_OK;
 }
 
-HRESULT CRecipList::Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags) const
+HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize,
+                            int32_t nFlags)
 {
     if (!ppszText) return E_INVALIDARG;
     *ppszText = nullptr;
     try {
         std::string line;
-        const HRESULT hr = FormatRecipientLine(*this, nStyle, nFlags, kMaxFormattedLine, line);
+        const HRESULT hr = FormatRecipientLine(list, nStyle, nFlags, kMaxFormattedLine, line);
         if (hr != S_OK) return hr;
         char* psz = new char[line.size() + 1];
         std::memcpy(psz, line.c_str(), line.size() + 1);

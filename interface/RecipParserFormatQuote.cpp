@@ -1,4 +1,4 @@
-// RecipParserFormat.cpp: Quote and Format for the host. Arguments are
+// RecipParserFormatQuote.cpp: Quote and Format for the host. Arguments are
 // tested before anything is done; buf and *pcch change only on success or
 // TYPE_E_BUFFERTOOSMALL.
 #include <memory>
@@ -6,6 +6,7 @@
 
 #include "BufferProtocol.h"
 #include "Guard.h"
+#include "ListFormat.h"
 #include "QuoteString.h"
 #include "RecipListImpl.h"
 #include "RecipParserImpl.h"
@@ -33,7 +34,7 @@ HRESULT CRecipParserImpl::Format(IRecipList* pList, int32_t nStyle, int32_t nFla
     return GuardedCall([&] {
         char* pszText = nullptr;
         uint32_t cbText = 0;
-        const HRESULT hr = list->List().Format(nStyle, &pszText, &cbText, nFlags);
+        const HRESULT hr = FormatRecipientList(list->List(), nStyle, &pszText, &cbText, nFlags);
         if (hr != S_OK) return hr;
         const std::unique_ptr<char[]> text(pszText);
         return CopyToCallerBuffer(text.get(), cbText - 1, buf, cb, pcch);

@@ -1,9 +1,10 @@
-// RecipParserParse.cpp: Parse and Unquote for the host.
+// RecipParserParseUnquote.cpp: Parse and Unquote for the host.
 #include <new>
 #include <string>
 
 #include "BufferProtocol.h"
 #include "Guard.h"
+#include "ParseDriver.h"
 #include "RecipListImpl.h"
 #include "RecipParserImpl.h"
 #include "Unquote.h"
@@ -31,7 +32,7 @@ HRESULT CRecipParserImpl::Parse(const char* pszText, IRecipList** ppList)
     if (!pszText || !ppList) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
         CRecipList parsed;
-        const HRESULT hr = parsed.Parse(pszText, &m_keeper);
+        const HRESULT hr = ParseRecipientList(parsed, pszText, &m_keeper);
         if (hr < 0) return hr;
         CRecipListImpl* pImpl = new (std::nothrow) CRecipListImpl();
         if (!pImpl) {

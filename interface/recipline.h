@@ -71,13 +71,20 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#include <windows.h>  // HRESULT and the S_/E_ codes, as Windows defines them
 // The factories are plain C functions with the Windows API convention,
 // exported undecorated; interface methods use the compiler's default
 // member convention.
 #define RECIPLINE_CALL __stdcall
 #else
 #define RECIPLINE_CALL
+#endif
+
+#if defined(RECIPLINE_BUILDING_LIBRARY)
+// The library's own code: the same codes, without the Windows API.
+#include "RecipTypes.h"
+#elif defined(_WIN32)
+#include <windows.h>  // HRESULT and the S_/E_ codes, as Windows defines them
+#else
 typedef int32_t HRESULT;
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)

@@ -10,6 +10,8 @@
 #include "ConfigFile.h"
 #include "Diagnostics.h"
 #include "LogFuncs.h"
+#include "RecipTrace.h"
+#include "TracePoints.h"
 
 // Static initialisation: in the DLL this runs under the loader lock, which
 // the environment read allows (it loads nothing).
@@ -17,6 +19,15 @@ int32_t g_bTraceEnabled = TraceSwitchFromEnvironment() ? 1 : 0;
 std::atomic<int32_t> g_nVerbosity{-1};
 
 namespace {
+// The recipient's trace lines (CRecip::GetProps) come here; the model
+// itself knows nothing of the log.
+void TraceRecipLine(const char* pszText)
+{
+    LogTrace(0, 1, pszText);
+}
+const RecipTraceSink kRecipTrace{&g_bTraceEnabled, &TraceRecipLine, &TracePropertyLine};
+[[maybe_unused]] const bool g_bRecipTraceInstalled = (SetRecipTraceSink(&kRecipTrace), true);
+
 // Serialises the first read of the option with each other and with
 // SetVerbosity, so that concurrent first calls read the option once.
 std::mutex g_VerbosityMutex;

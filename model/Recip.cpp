@@ -4,9 +4,27 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <atomic>
 #include <utility>
 
-#include "TracePoints.h"
+#include "RecipTrace.h"
+
+namespace {
+// Constant-initialised, so a sink installed during another file's static
+// initialisation is never overwritten.
+std::atomic<const RecipTraceSink*> g_pRecipTrace{nullptr};
+}  // namespace
+
+void SetRecipTraceSink(const RecipTraceSink* pSink) noexcept
+{
+    g_pRecipTrace.store(pSink, std::memory_order_release);
+}
+
+const RecipTraceSink* ActiveRecipTrace() noexcept
+{
+    const RecipTraceSink* pSink = g_pRecipTrace.load(std::memory_order_acquire);
+    return pSink && *pSink->pbEnabled ? pSink : nullptr;
+}
 
 CRecip::CRecip(const CRecip& other)
 {
@@ -83,14 +101,15 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
     const size_t n = pTags ? pTags->cValues : m_props.size();
     SPropValue* values = new (std::nothrow) SPropValue[n];
     if (!values) return E_OUTOFMEMORY;
-    if (g_bTraceEnabled) LogTrace(0, 1, "CRecip::GetProps");
+    const RecipTraceSink* pTrace = ActiveRecipTrace();
+    if (pTrace) pTrace->pfnLine("CRecip::GetProps");
 
     if (!pTags) {
         uint32_t filled = 0;
         for (const CProp& prop : m_props) {
             values[filled].ulPropTag = prop.Tag();
             values[filled].Value = prop.Value();
-            if (g_bTraceEnabled) TracePropertyLine(values[filled]);
+            if (pTrace) pTrace->pfnProperty(values[filled]);
             ++filled;
         }
         *pcValues = filled;

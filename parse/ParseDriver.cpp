@@ -1,4 +1,4 @@
-// ParseDriver.cpp: CRecipList::Parse and ParseRecipients, which run the
+// ParseDriver.cpp: ParseRecipientList and ParseRecipients, which run the
 // recipient scanner under the recipient grammar, and the grammar's token
 // function. Writes to standard output only through the scanner's echo and
 // the grammar's error lines.
@@ -9,7 +9,7 @@
 #include <new>
 #include <string_view>
 
-#include "LineInput.h"
+#include "LineLexer.h"
 #include "ParseContext.h"
 #include "RecipList.h"
 #include "RecipientLookahead.h"
@@ -63,9 +63,10 @@ void DestroyRange(RecipSequence& recips, RecipSequence::iterator first, RecipSeq
 
 }  // namespace
 
-HRESULT CRecipList::Parse(const char* pszText, ScannerKeeper* pKeeper)
+HRESULT ParseRecipientList(CRecipList& list, const char* pszText, ScannerKeeper* pKeeper)
 {
-    const size_t oldCount = m_recips.size();
+    RecipSequence& recips = list.Recipients();
+    const size_t oldCount = recips.size();
     const size_t cb = std::strlen(pszText) + 1;
     std::unique_ptr<char[]> copy(new (std::nothrow) char[cb]);
     if (!copy) return E_OUTOFMEMORY;
@@ -73,19 +74,19 @@ HRESULT CRecipList::Parse(const char* pszText, ScannerKeeper* pKeeper)
 
     HRESULT hr;
     try {
-        hr = ParseRecipients(copy.get(), &m_recips, pKeeper);
+        hr = ParseRecipients(copy.get(), &recips, pKeeper);
     } catch (...) {
         // What this call appended goes; the list is as it was.
-        DestroyRange(m_recips, m_recips.begin() + oldCount, m_recips.end());
+        DestroyRange(recips, recips.begin() + oldCount, recips.end());
         throw;
     }
     copy.reset();
 
-    const auto firstNew = m_recips.begin() + oldCount;
+    const auto firstNew = recips.begin() + oldCount;
     if (hr < 0) {
-        DestroyRange(m_recips, firstNew, m_recips.end());
+        DestroyRange(recips, firstNew, recips.end());
         return hr;
     }
-    DestroyRange(m_recips, m_recips.begin(), firstNew);
+    DestroyRange(recips, recips.begin(), firstNew);
     return S_OK;
 }

@@ -1,7 +1,7 @@
 // ScannerKeeper.cpp: the hand-over of the kept scanner.
 #include "ScannerKeeper.h"
 
-#include "LineInput.h"
+#include "LineLexer.h"
 
 ScannerKeeper::~ScannerKeeper()
 {

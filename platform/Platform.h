@@ -3,7 +3,7 @@
 // <dlfcn.h>; the rest of the library sees just these declarations.
 //
 // win32/ implements them over the real Windows services; posix/ over our
-// own equivalents (see posix/README.md). None of these functions throws:
+// own equivalents (see ../log/README.md, "On Linux"). None of these functions throws:
 // every failure is a false, null or zero result.
 //
 // Wide text is UTF-16 (char16_t) on both sides. Paths cross this surface as
@@ -163,16 +163,6 @@ void CloseNamedMutex(MutexHandle h);
 // not fit in cbDst (dst then holds an empty text). Loads nothing and takes
 // no lock of ours, so it may run during the module's static initialisation.
 bool EnvironmentValue(const char* name, char* dst, size_t cbDst);
-
-// ---- text comparison (formatting) -------------------------------------------
-
-// Compares two zero-terminated texts whole, without regard to case as the
-// process code page defines it: on Windows multibyte-aware (a trail byte
-// is never folded as a letter); elsewhere ASCII letters are folded and
-// every other byte, 0x80 and up included, is compared as itself.
-bool EqualNoCase(const char* a, const char* b);
-// The same over the first cb bytes of each; both must be at least that long.
-bool EqualNoCaseN(const char* a, const char* b, size_t cb);
 
 }  // namespace plat
 

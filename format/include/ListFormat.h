@@ -1,5 +1,5 @@
 // ListFormat.h: a whole recipient list joined into one recipient line.
-// CRecipList::Format (declared in RecipList.h) is defined over this.
+// FormatRecipientList, the list's Format, is defined over this.
 #ifndef RECIPLINE_FORMAT_LISTFORMAT_H
 #define RECIPLINE_FORMAT_LISTFORMAT_H
 
@@ -23,5 +23,12 @@ constexpr size_t kMaxFormattedLine = 0x7FFFFFFE;
 // empty text. Throws std::bad_alloc.
 HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
                             std::string& strLine);
+
+// Joins the recipients into one line in the given style (0: the list's
+// own). On success *ppszText is a new array (release with delete[]) and
+// *pcbSize, when given, its length plus one. While tracing is on, a
+// non-empty line is traced as "CRecipList::Format ==> <line>".
+HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize,
+                            int32_t nFlags);
 
 #endif

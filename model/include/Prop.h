@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "recipline.h"
+#include "RecipTypes.h"
 
 // Value types (low 16 bits of a tag) that CProp treats specially.
 enum : uint16_t {

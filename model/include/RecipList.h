@@ -7,16 +7,14 @@
 
 #include "Recip.h"
 
-class ScannerKeeper;  // the parse subsystem's
-
 // The recipients of a list in order, as pointers side by side: the one at
 // an index is found without walking, and without changing anything, so
 // any number of threads may read one list at once.
 using RecipSequence = std::vector<CRecip*>;
 
-// What a list may share between threads: its readers (Count, At, Format,
+// What a list may share between threads: its readers (Count, At, formatting it,
 // Recipients() const, copying it) change nothing and may run on any number
-// of threads at once; Add, SetAt, RemoveAt, SetStyle, Parse and the
+// of threads at once; Add, SetAt, RemoveAt, SetStyle, parsing into it and the
 // non-const Recipients() change it, and no other thread may use the list
 // meanwhile.
 class CRecipList {
@@ -45,14 +43,9 @@ public:
     int32_t Style() const { return m_nStyle; }
     void SetStyle(int32_t nStyle) { m_nStyle = nStyle; }
 
-    // Replaces the content with the recipients of a recipient line. On
-    // failure the list is as it was. A keeper lends the scanner of the
-    // parser object's last parse.
-    HRESULT Parse(const char* pszText, ScannerKeeper* pKeeper = nullptr);
-    // Joins the recipients into one line in the given style (0: the list's
-    // own). On success *ppszText is a new array (release with delete[]) and
-    // *pcbSize, when given, its length plus one.
-    HRESULT Format(int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags) const;
+    // Parsing into a list and formatting it live above the model:
+    // ParseRecipientList (parse/ParseDriver.h) and FormatRecipientList
+    // (format/ListFormat.h).
 
     // The underlying sequence, which the parser appends to directly; the
     // list owns every pointer in it.

@@ -14,4 +14,9 @@ class ScannerKeeper;
 // With a keeper, its kept scanner is used and a scanner is kept after.
 HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pKeeper = nullptr);
 
+// Replaces the content of list with the recipients of a recipient line
+// (the list's Parse). On failure the list is as it was. A keeper lends the
+// scanner of the parser object's last parse.
+HRESULT ParseRecipientList(CRecipList& list, const char* pszText, ScannerKeeper* pKeeper = nullptr);
+
 #endif

@@ -164,7 +164,7 @@ struct ListFixture {
     HRESULT Format(int32_t nStyle, std::string& text, uint32_t* pcb = nullptr, int32_t nFlags = 0) const
     {
         char* psz = reinterpret_cast<char*>(1);
-        const HRESULT hr = list.Format(nStyle, &psz, pcb, nFlags);
+        const HRESULT hr = FormatRecipientList(list, nStyle, &psz, pcb, nFlags);
         if (hr == S_OK) {
             text = psz;
             delete[] psz;
@@ -303,7 +303,7 @@ TEST(FormatOutOfMemory, RecipientAndList)
         char* psz = nullptr;
         uint32_t cb = 77;
         const size_t points = failalloc::Sweep(
-            [&] { hr = f.list.Format(style, &psz, &cb, 0); },
+            [&] { hr = FormatRecipientList(f.list, style, &psz, &cb, 0); },
             [&](size_t n, bool fired) {
                 if (fired) {
                     EXPECT_EQ(hr, E_OUTOFMEMORY) << n;

@@ -10,6 +10,7 @@
 #include "ConfigFile.h"
 #include "FailingAlloc.h"
 #include "LogFuncs.h"
+#include "ListFormat.h"
 #include "LogTestSupport.h"
 #include "Recip.h"
 #include "RecipList.h"
@@ -259,18 +260,18 @@ TEST_F(TraceTest, ListFormatTracesItsNonEmptyResult)
     values[2].Value.lpszA = const_cast<char*>("ann@host");
     ASSERT_EQ(recip.SetProps(3, values), S_OK);
     char* pszEmpty = nullptr;
-    ASSERT_EQ(list.Format(2, &pszEmpty, nullptr, 0), S_OK);
+    ASSERT_EQ(FormatRecipientList(list, 2, &pszEmpty, nullptr, 0), S_OK);
     ASSERT_EQ(list.Add(recip), S_OK);
     char* pszPlain = nullptr;
-    ASSERT_EQ(list.Format(2, &pszPlain, nullptr, 0), S_OK);
+    ASSERT_EQ(FormatRecipientList(list, 2, &pszPlain, nullptr, 0), S_OK);
     EXPECT_TRUE(g_calls.empty());
 
     g_bTraceEnabled = 1;
     char* pszTraced = nullptr;
-    ASSERT_EQ(list.Format(2, &pszTraced, nullptr, 0), S_OK);
+    ASSERT_EQ(FormatRecipientList(list, 2, &pszTraced, nullptr, 0), S_OK);
     CRecipList empty;
     char* pszNone = nullptr;
-    ASSERT_EQ(empty.Format(2, &pszNone, nullptr, 0), S_OK);
+    ASSERT_EQ(FormatRecipientList(empty, 2, &pszNone, nullptr, 0), S_OK);
     std::vector<std::string> formatLines;
     for (const auto& call : g_calls)
         if (call.rfind("Trace0 CRecipList::Format", 0) == 0) formatLines.push_back(call);

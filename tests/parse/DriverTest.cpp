@@ -103,7 +103,7 @@ struct ListFixture {
     CRecipList list;
     ListFixture()
     {
-        EXPECT_EQ(list.Parse("old@host"), S_OK);
+        EXPECT_EQ(ParseRecipientList(list, "old@host"), S_OK);
     }
 };
 
@@ -111,7 +111,7 @@ TEST(CRecipListParse, ReplacesTheContent)
 {
     ListFixture f;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(f.list.Parse("a@b, c@d"), S_OK);
+    EXPECT_EQ(ParseRecipientList(f.list, "a@b, c@d"), S_OK);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(f.list.Count(), 2u);
     EXPECT_STREQ(f.list.At(0).FindString(PR_EMAIL_ADDRESS), "a@b");
@@ -122,7 +122,7 @@ TEST(CRecipListParse, NoRoomForTheCopyLeavesTheListAsItWas)
 {
     ListFixture f;
     failalloc::FailAt(1);
-    const HRESULT hr = f.list.Parse("a@b, c@d");
+    const HRESULT hr = ParseRecipientList(f.list, "a@b, c@d");
     const bool fired = failalloc::Fired();
     failalloc::FailAt(0);
     EXPECT_TRUE(fired);
@@ -142,7 +142,7 @@ TEST(CRecipListParse, EveryFailureLeavesTheListAsItWas)
     const size_t points = failalloc::Sweep(
         [&] {
             try {
-                f.list.Parse(line);
+                ParseRecipientList(f.list, line);
             } catch (const std::bad_alloc&) {
                 ++thrown;
             }

@@ -1,7 +1,7 @@
-// LineInput.h: only for the parse driver. The recipient scanner reading the
+// LineLexer.h: only for the parse driver. The recipient scanner reading the
 // text of one parse where it lies.
-#ifndef RECIPLINE_PARSE_LINEINPUT_H
-#define RECIPLINE_PARSE_LINEINPUT_H
+#ifndef RECIPLINE_PARSE_LINELEXER_H
+#define RECIPLINE_PARSE_LINELEXER_H
 
 #include <algorithm>
 #include <cstddef>
