@@ -16,6 +16,11 @@
 // no zero-terminated text can hold) and any other lone surrogate are
 // refused.
 //
+// The reader and writer are the command's own: a general JSON library
+// (nlohmann's, which the tests check this form against) refuses lone
+// surrogates on reading and bytes that are not UTF-8 on writing, and this
+// form needs both.
+//
 // Plain functions; any thread may call them.
 #ifndef RECIPLINE_TOOLS_JSON_H
 #define RECIPLINE_TOOLS_JSON_H
