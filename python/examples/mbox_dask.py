@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""The address fields of an mbox archive parsed with recipline on a Dask cluster.
+
+    mbox_dask.py ARCHIVE [--workers N] [--scheduler ADDRESS] [--chunk-mb M] [--json OUT]
+
+The archive is cut into byte ranges of about M MB (16); each task reads only its
+range, from the first message that begins in it to the end of the last one that
+does, so no process reads the whole file. A message begins at a line starting
+"From " that is the file's first line or follows an empty line, as
+`recipline headers --mbox` has it. The ranges are a dask.bag of messages
+(offset, header block) mapped through recipline.parse_header for every address
+field (From, Sender, Reply-To, To, Cc, Bcc and their Resent- forms).
+
+By default a LocalCluster of N worker processes (4) runs it; --scheduler
+tcp://host:8786 sends the same graph to a running cluster instead, whose
+workers must see the archive at the same path and have recipline installed.
+--workers 0 runs it in this process without Dask, the figure a cluster's
+result must match. It prints the totals and the commonest addresses; --json
+writes every field's record, one JSON object a line, in the archive's order.
+Run it with /usr/bin/python3, whose Dask is Debian's python3-dask.
+"""
+import argparse
+import collections
+import json
+import os
+import sys
+import time
+
+import recipline
+
+ADDRESS_FIELDS = {"from", "sender", "reply-to", "to", "cc", "bcc"}
+ADDRESS_FIELDS |= {"resent-" + f for f in ADDRESS_FIELDS}
+
+
+def byte_ranges(path, chunk_bytes):
+    """[start, end) ranges covering the file; their edges need not fall on
+    message boundaries, since each task moves its start to the next one."""
+    size = os.path.getsize(path)
+    return [(start, min(size, start + chunk_bytes)) for start in range(0, size, chunk_bytes)] or [(0, 0)]
+
+
+def _first_boundary(f, start):
+    """The offset of the first message that begins at or after start: a
+    "From " line after an empty one ("\n\n" or "\n\r\n" before it)."""
+    if start == 0:
+        return 0
+    # A boundary at start itself shows in the three bytes before it.
+    base = start - min(start, 3)
+    f.seek(base)
+    data = b""
+    while True:
+        block = f.read(1 << 16)
+        if not block:
+            return None
+        data += block
+        found = []
+        for pattern in (b"\n\nFrom ", b"\n\r\nFrom "):
+            i = data.find(pattern)
+            while i >= 0 and base + i + len(pattern) - 5 < start:
+                i = data.find(pattern, i + 1)
+            if i >= 0:
+                found.append(base + i + len(pattern) - 5)
+        if found:
+            return min(found)
+        # Keep the end, where a pattern may begin.
+        keep = data[-8:]
+        base += len(data) - len(keep)
+        data = keep
+
+
+def messages_in_range(path, byte_range):
+    """(offset, header block) of every message that begins in the range; the
+    last one is read to its end, past the range if need be."""
+    start, end = byte_range
+    out = []
+    with open(path, "rb", buffering=1 << 20) as f:
+        pos = _first_boundary(f, start)
+        if pos is None or pos >= end:
+            return out
+        f.seek(pos)
+        # The file's first message needs no "From " line.
+        offset, header, in_header, previous_empty = (0, [], True, True) if pos == 0 else (None, [], False, True)
+        for line in f:
+            here = pos
+            pos += len(line)
+            text = line.rstrip(b"\r\n")
+            if previous_empty and text.startswith(b"From "):
+                if offset is not None and not (offset == here and not header):
+                    out.append((offset, b"".join(header)))
+                if here >= end:
+                    return out
+                offset, header, in_header = here, [], True
+            elif in_header:
+                if text:
+                    header.append(line)
+                else:
+                    in_header = False
+            previous_empty = not text
+        if offset is not None:
+            out.append((offset, b"".join(header)))
+    return out
+
+
+def address_fields(message):
+    """(offset, field name, recipients as tuples) for each address field of one message."""
+    offset, header = message
+    records = []
+    field = None
+    for line in header.splitlines(keepends=True) + [b"\n"]:
+        if field is not None and line[:1] in (b" ", b"\t"):
+            field.append(line)
+            continue
+        if field is not None:
+            name = field[0].split(b":", 1)[0].strip().lower()
+            if name.decode("ascii", "replace") in ADDRESS_FIELDS:
+                field_name, recipients = recipline.parse_header(b"".join(field))
+                records.append((offset, field_name, [tuple(r) for r in recipients]))
+        field = [line] if b":" in line else None
+    return records
+
+
+def run_in_process(path):
+    """Every record, by one process reading the archive from start to end."""
+    records = []
+    for message in messages_in_range(path, (0, os.path.getsize(path))):
+        records.extend(address_fields(message))
+    return records
+
+
+def run_on_dask(path, client, chunk_bytes):
+    import dask.bag as db
+
+    ranges = byte_ranges(path, chunk_bytes)
+    messages = db.from_sequence(ranges, npartitions=len(ranges)).map(lambda r: messages_in_range(path, r)).flatten()
+    return messages.map(address_fields).flatten().compute(scheduler=client.get)
+
+
+def summary(records):
+    messages = len({r[0] for r in records})
+    types = collections.Counter(t for _, _, rs in records for (_, t, _) in rs)
+    addresses = collections.Counter(a for _, _, rs in records for (_, _, a) in rs if a)
+    return messages, types, addresses
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("archive")
+    ap.add_argument("--workers", type=int, default=4, help="worker processes of the LocalCluster; 0: no Dask")
+    ap.add_argument("--scheduler", help="address of a running Dask scheduler (tcp://host:8786)")
+    ap.add_argument("--chunk-mb", type=float, default=16.0, help="bytes of the archive a task reads, in MB")
+    ap.add_argument("--json", help="write the records here, one JSON object a line")
+    args = ap.parse_args(argv)
+
+    t0 = time.perf_counter()
+    if args.workers == 0 and not args.scheduler:
+        records = run_in_process(args.archive)
+    else:
+        from dask.distributed import Client, LocalCluster
+
+        chunk = max(1, int(args.chunk_mb * 1e6))
+        if args.scheduler:
+            with Client(args.scheduler) as client:
+                records = run_on_dask(args.archive, client, chunk)
+        else:
+            with LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
+                              dashboard_address=None) as cluster, Client(cluster) as client:
+                t0 = time.perf_counter()  # the cluster's start is not the work's
+                records = run_on_dask(args.archive, client, chunk)
+    seconds = time.perf_counter() - t0
+    records.sort(key=lambda r: r[0])  # stable: a message's fields stay in their order
+
+    messages, types, addresses = summary(records)
+    size = os.path.getsize(args.archive)
+    print("%d messages, %d address fields, %d recipients in %.2f s (%.0f messages/s, %.1f MB/s)"
+          % (messages, len(records), sum(types.values()), seconds, messages / seconds if seconds else 0,
+             size / 1e6 / seconds if seconds else 0))
+    print("types: " + ", ".join("%s %d" % (t or "-", n) for t, n in types.most_common()))
+    for address, n in addresses.most_common(5):
+        print("%8d  %s" % (n, address))
+    if args.json:
+        with open(args.json, "w", encoding="utf-8", errors="surrogateescape") as out:
+            for offset, name, recipients in records:
+                out.write(json.dumps({"offset": offset, "field": name, "recipients": recipients},
+                                     ensure_ascii=False) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
