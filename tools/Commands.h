@@ -13,6 +13,7 @@ enum ExitStatus {
     kExitOk = 0,
     kExitCallFailed = 1,  // a library call failed, or the library could not be loaded
     kExitUsage = 2,       // a bad option, or an input that cannot be read (bad JSON)
+    kExitOutput = 3,      // standard output could not be written
 };
 
 // The loaded library and one parser object, opened only once a command has
@@ -28,9 +29,28 @@ public:
     // Where the library's standard output goes during calls.
     LibraryOutput Where() const { return m_where; }
 
+    // The input the next calls work on ("line 7"), named in front of each
+    // line the library prints; while none is named, its bytes go to
+    // standard error as they are.
+    void SetInput(std::string where) { m_input = std::move(where); }
+    // What the library printed during the last Parse (PARSE ERROR lines,
+    // echoed bytes), shown or not.
+    const std::string& LibraryPrinted() const { return m_printed; }
+    // Whether any Parse of the run printed anything: a syntax error, or
+    // bytes no rule of the scanner takes (--strict fails the run for it).
+    bool LibraryEverPrinted() const { return m_everPrinted; }
+    // Keeps what a Parse printed and shows it on standard error, as
+    // SetInput says (unless --quiet).
+    void TakeLibraryPrinted(std::string printed);
+
 private:
+    void ReportLibraryPrinted();
+
     std::string m_modulePath;
     LibraryOutput m_where;
+    std::string m_input;
+    std::string m_printed;
+    bool m_everPrinted = false;
     LoadedLibrary m_lib;
     Owned<IRecipParser> m_parser;
 };

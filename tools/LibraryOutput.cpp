@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "HostOs.h"
+#include "OutputOs.h"
 
 namespace {
 
@@ -15,20 +16,35 @@ int NullDeviceFd()
     return s_fd;
 }
 
+int CaptureFd()
+{
+    static int s_fd = OpenCaptureFd();
+    return s_fd;
+}
+
 }  // namespace
 
 void RouteLibraryOutputAtLoad(LibraryOutput where)
 {
-    SetEnvironmentValue("RECIPLINE_DIAGNOSTICS", where == LibraryOutput::ToStderr ? "stderr" : "none");
+    // Even with --quiet: check and --strict read the PARSE ERROR lines.
+    (void)where;
+    SetEnvironmentValue("RECIPLINE_DIAGNOSTICS", "stdout");
 }
 
-LibraryOutputScope::LibraryOutputScope(LibraryOutput where)
+LibraryOutputScope::LibraryOutputScope(LibraryOutput where, std::string* pCaptured)
 {
     // Whatever the command buffered belongs to its own output and must
     // leave before the descriptor changes.
     std::fflush(stdout);
     int target = where == LibraryOutput::ToStderr ? 2 : NullDeviceFd();
     if (target < 0) target = 2;
+    if (pCaptured) {
+        pCaptured->clear();
+        if (CaptureFd() >= 0) {
+            target = CaptureFd();
+            m_pCaptured = pCaptured;
+        }
+    }
     m_nSavedStdout = DuplicateFd(1);
     if (m_nSavedStdout >= 0 && !RedirectFd(target, 1)) {
         CloseFd(m_nSavedStdout);
@@ -40,6 +56,7 @@ LibraryOutputScope::~LibraryOutputScope()
 {
     // The library's bytes still in stdio's buffer go where they were routed.
     std::fflush(stdout);
+    if (m_pCaptured && !TakeCapturedBytes(CaptureFd(), m_pCaptured)) m_pCaptured->clear();
     if (m_nSavedStdout >= 0) {
         RedirectFd(m_nSavedStdout, 1);
         CloseFd(m_nSavedStdout);

@@ -22,10 +22,12 @@ bool Session::Open()
 bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* pList, CallFailure* pFailure)
 {
     HRESULT hr;
+    std::string printed;
     {
-        LibraryOutputScope scope(session.Where());
+        LibraryOutputScope scope(session.Where(), &printed);
         hr = session.Parser()->Parse(text.c_str(), pList->Out());
     }
+    session.TakeLibraryPrinted(std::move(printed));
     if (hr < 0) {
         *pFailure = {"Parse", hr};
         return false;
@@ -36,6 +38,32 @@ bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* p
         return false;
     }
     return true;
+}
+
+void Session::TakeLibraryPrinted(std::string printed)
+{
+    m_printed = std::move(printed);
+    if (!m_printed.empty()) m_everPrinted = true;
+    ReportLibraryPrinted();
+}
+
+void Session::ReportLibraryPrinted()
+{
+    if (m_printed.empty() || m_where != LibraryOutput::ToStderr) return;
+    std::fflush(stdout);
+    if (m_input.empty()) {
+        std::fwrite(m_printed.data(), 1, m_printed.size(), stderr);
+        return;
+    }
+    // One message a line: the PARSE ERROR lines, and echoed bytes with the
+    // line they stand on.
+    size_t pos = 0;
+    while (pos < m_printed.size()) {
+        size_t end = m_printed.find('\n', pos);
+        if (end == std::string::npos) end = m_printed.size();
+        if (end > pos) Complain(m_input + ": " + m_printed.substr(pos, end - pos));
+        pos = end + 1;
+    }
 }
 
 void PrintLine(const std::string& text)

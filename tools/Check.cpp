@@ -1,0 +1,245 @@
+// Check.cpp: the rules that flag deceptive recipients.
+#include "Check.h"
+
+#include <algorithm>
+
+#include "CheckScripts.h"
+#include "Utf8.h"
+
+const CheckReason kCheckReasons[7] = {
+    {"name-address", "the display name holds an address other than the recipient's own"},
+    {"extra-address", "a second address for the recipient, kept in its name after a syntax error"},
+    {"quoted-local-part", "a quoted local part holds @, < or >"},
+    {"several-at", "the address holds more than one @"},
+    {"invisible", "an invisible or direction-changing character in the name or address"},
+    {"mixed-script", "a word of the name or address mixes scripts"},
+    {"punycode-mixed-script", "a punycode (xn--) domain label whose Unicode form mixes scripts"},
+};
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameAddress(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The texts in the name that read as addresses: runs between blanks,
+// quotes, brackets, commas, semicolons and colons that hold an @ with text
+// on both sides (a dot at the end is a sentence's, not the address's).
+std::vector<std::string> AddressesIn(const std::string& text)
+{
+    std::vector<std::string> found;
+    const char* const kBreaks = " \t\r\n\"'<>()[],;:";
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t begin = text.find_first_not_of(kBreaks, pos);
+        if (begin == std::string::npos) break;
+        size_t end = text.find_first_of(kBreaks, begin);
+        if (end == std::string::npos) end = text.size();
+        std::string token = text.substr(begin, end - begin);
+        while (!token.empty() && token.back() == '.') token.pop_back();
+        size_t at = token.find('@');
+        if (at != std::string::npos && at > 0 && at + 1 < token.size()) found.push_back(token);
+        pos = end;
+    }
+    return found;
+}
+
+bool IsInvisible(char32_t c)
+{
+    return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// Words for the script test: runs between ASCII characters other than
+// letters and digits, the no-break space, the general punctuation block
+// (its invisible characters aside, which must not hide a mixture) and the
+// CJK punctuation block.
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t start = pos;
+        char32_t c;
+        bool breaks = false;
+        if (!ReadUtf8(text, &pos, &c)) {
+            pos = start + 1;
+        } else if (c < 0x80) {
+            breaks = !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        } else {
+            breaks = c == 0xA0 || (c >= 0x2000 && c <= 0x206F && !IsInvisible(c)) || (c >= 0x3000 && c <= 0x303F);
+        }
+        if (breaks) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word.append(text, start, pos - start);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+struct Rules {
+    const std::string& line;
+    const std::vector<std::string>& syntaxErrors;
+    std::vector<CheckFinding>* pFindings;
+    size_t index = 0;
+
+    void Add(const char* pszReason, const std::string& evidence)
+    {
+        for (const CheckFinding& f : *pFindings) {
+            if (f.recipient == index && f.reason == pszReason && f.evidence == evidence) return;
+        }
+        pFindings->push_back({index, pszReason, evidence});
+    }
+
+    void NameAddresses(const Recipient& r)
+    {
+        if (!r.displayName) return;
+        const std::string& name = *r.displayName;
+        for (const std::string& found : AddressesIn(name)) {
+            bool extra = false;
+            for (const std::string& error : syntaxErrors) {
+                extra = extra || (error.find(found) != std::string::npos &&
+                                  name.find("(" + error + ")") != std::string::npos);
+            }
+            if (extra) {
+                Add("extra-address", found);
+            } else if (!r.address || !SameAddress(found, *r.address)) {
+                Add("name-address", found);
+            }
+        }
+    }
+
+    void AddressShape(const Recipient& r)
+    {
+        if (!r.address) return;
+        const std::string& address = *r.address;
+        const size_t first = address.find('@');
+        const size_t last = address.rfind('@');
+        const size_t lastMark = address.find_last_of("@<>", last == std::string::npos ? 0 : last - 1);
+        if (last != std::string::npos && last > 0 && lastMark != std::string::npos) {
+            // The library gives a quoted local part without its quotes: look
+            // for it, quoted, before the domain in the line.
+            const std::string local = address.substr(0, last);
+            const std::string quoted = "\"" + local + "\"" + address.substr(last);
+            size_t found = line.find("\"");
+            bool wasQuoted = false;
+            while (found != std::string::npos && !wasQuoted) {
+                size_t close = line.find('"', found + 1);
+                if (close == std::string::npos) break;
+                std::string content = line.substr(found + 1, close - found - 1);
+                std::string unescaped;
+                for (size_t i = 0; i < content.size(); ++i) {
+                    if (content[i] == '\\' && i + 1 < content.size()) ++i;
+                    unescaped += content[i];
+                }
+                wasQuoted = unescaped == local && close + 1 < line.size() && line[close + 1] == '@';
+                found = line.find('"', close + 1);
+            }
+            if (wasQuoted) {
+                Add("quoted-local-part", quoted);
+                return;
+            }
+        }
+        if (first != last) Add("several-at", address);
+    }
+
+    void Invisible(const Recipient& r)
+    {
+        for (auto [pField, pszWhat] : {std::pair{&r.displayName, "display name"}, {&r.address, "address"}}) {
+            if (!*pField) continue;
+            const std::string& text = **pField;
+            size_t pos = 0, count = 0;
+            char32_t c;
+            while (pos < text.size()) {
+                if (!ReadUtf8(text, &pos, &c)) {
+                    ++pos;
+                    c = 0;
+                }
+                ++count;
+                if (IsInvisible(c)) Add("invisible", CodePointName(c) + " in the " + pszWhat + " at character " + std::to_string(count));
+            }
+        }
+    }
+
+    void Scripts(const Recipient& r)
+    {
+        for (const std::optional<std::string>* pField : {&r.displayName, &r.address}) {
+            if (!*pField) continue;
+            for (const std::string& word : WordsOf(**pField)) {
+                std::string scripts;
+                if (WordMixesScripts(word, &scripts)) Add("mixed-script", word + " (" + scripts + ")");
+            }
+        }
+    }
+
+    void Punycode(const Recipient& r)
+    {
+        if (!r.address) return;
+        const std::string& address = *r.address;
+        size_t at = address.rfind('@');
+        std::string domain = at == std::string::npos ? address : address.substr(at + 1);
+        size_t pos = 0;
+        while (pos <= domain.size()) {
+            size_t dot = domain.find('.', pos);
+            if (dot == std::string::npos) dot = domain.size();
+            std::string label = domain.substr(pos, dot - pos);
+            std::string unicode, scripts;
+            if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") && PunycodeLabelToUnicode(label, &unicode)) {
+                for (const std::string& word : WordsOf(unicode)) {
+                    if (WordMixesScripts(word, &scripts)) {
+                        Add("punycode-mixed-script", label + " = " + unicode + " (" + scripts + ")");
+                        break;
+                    }
+                }
+            }
+            pos = dot + 1;
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
+                                          const std::vector<std::string>& syntaxErrors)
+{
+    std::vector<CheckFinding> findings;
+    Rules rules{line, syntaxErrors, &findings};
+    for (size_t i = 0; i < recipients.size(); ++i) {
+        rules.index = i;
+        const Recipient& r = recipients[i];
+        rules.NameAddresses(r);
+        rules.AddressShape(r);
+        rules.Invisible(r);
+        rules.Scripts(r);
+        rules.Punycode(r);
+    }
+    return findings;
+}
+
+std::vector<std::string> SyntaxErrorTexts(const std::string& libraryOutput)
+{
+    std::vector<std::string> texts;
+    const std::string kLead = "PARSE ERROR: \"";
+    size_t pos = 0;
+    while ((pos = libraryOutput.find(kLead, pos)) != std::string::npos) {
+        size_t begin = pos + kLead.size();
+        size_t end = libraryOutput.find('\n', begin);
+        if (end == std::string::npos) end = libraryOutput.size();
+        if (end > begin && libraryOutput[end - 1] == '\r') --end;
+        if (end > begin && libraryOutput[end - 1] == '"') --end;
+        texts.push_back(libraryOutput.substr(begin, end - begin));
+        pos = end;
+    }
+    return texts;
+}

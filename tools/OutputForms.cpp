@@ -1,0 +1,76 @@
+// OutputForms.cpp: CSV and TSV records, and addresses compared for --unique.
+#include "OutputForms.h"
+
+bool ReadOutputForm(const std::string& text, OutputForm* pForm)
+{
+    static const struct {
+        const char* pszName;
+        OutputForm form;
+    } kForms[] = {{"table", OutputForm::Table},
+                  {"json", OutputForm::Json},
+                  {"csv", OutputForm::Csv},
+                  {"tsv", OutputForm::Tsv},
+                  {"addresses", OutputForm::Addresses}};
+    for (const auto& entry : kForms) {
+        if (text == entry.pszName) {
+            *pForm = entry.form;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CsvRecord(const std::vector<std::optional<std::string>>& fields)
+{
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        if (!fields[i]) continue;
+        const std::string& field = *fields[i];
+        // Blanks at the ends are quoted too: some readers trim unquoted ones.
+        const bool quote = field.empty() || field.find_first_of(",\"\r\n") != std::string::npos ||
+                           field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
+                           field.back() == '\t';
+        if (!quote) {
+            out += field;
+            continue;
+        }
+        out += '"';
+        for (char c : field) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "\r\n";
+}
+
+std::string TsvRecord(const std::vector<std::optional<std::string>>& fields)
+{
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += '\t';
+        if (!fields[i]) continue;
+        for (char c : *fields[i]) {
+            switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+            }
+        }
+    }
+    return out + "\n";
+}
+
+std::string AddressKey(const std::string& address)
+{
+    std::string key = address;
+    size_t at = key.rfind('@');
+    if (at == std::string::npos) return key;
+    for (size_t i = at + 1; i < key.size(); ++i) {
+        if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+    }
+    return key;
+}

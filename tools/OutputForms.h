@@ -1,0 +1,46 @@
+// OutputForms.h: the forms the commands write their records in besides
+// the table and JSON: CSV as RFC 4180 has it, TSV, and bare addresses,
+// with the test --unique uses to drop an address already written.
+// Plain functions over their arguments, and UniqueAddresses, which belongs
+// to one thread at a time.
+#ifndef RECIPLINE_TOOLS_OUTPUTFORMS_H
+#define RECIPLINE_TOOLS_OUTPUTFORMS_H
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+enum class OutputForm { Table, Json, Csv, Tsv, Addresses };
+
+// "table", "json", "csv", "tsv" or "addresses", exactly.
+bool ReadOutputForm(const std::string& text, OutputForm* pForm);
+
+// One CSV record, fields separated by commas and ended by CRLF. A field
+// holding a comma, a double quote, CR or LF, or beginning or ending with a
+// blank, is enclosed in double quotes with each quote doubled; a field that
+// is set to the empty text is written "" so that it stays apart from one
+// that is not set, which is written as nothing.
+std::string CsvRecord(const std::vector<std::optional<std::string>>& fields);
+
+// One TSV record, fields separated by tabs and ended by LF. A tab, line
+// feed, carriage return or backslash in a field is written \t \n \r \\ ;
+// a field that is not set is written as nothing, as is the empty text.
+std::string TsvRecord(const std::vector<std::optional<std::string>>& fields);
+
+// The address as --unique compares it: the domain (after the last @) in
+// ASCII lower case, the local part as it is.
+std::string AddressKey(const std::string& address);
+
+// Remembers the addresses seen; memory grows with the number of different
+// addresses of the whole run.
+class UniqueAddresses {
+public:
+    // True the first time an address (by AddressKey) is offered.
+    bool First(const std::string& address) { return m_seen.insert(AddressKey(address)).second; }
+
+private:
+    std::unordered_set<std::string> m_seen;
+};
+
+#endif
