@@ -4,13 +4,25 @@
 // rest of a chain matches after a run is known from the positions to its
 // right, which the pass has already seen. Every fact below is named after
 // the piece of a rule it stands for (recipient.l, the rule numbers).
+//
+// MUST BE KEPT IN STEP WITH recipient.l. This file mirrors the scanner's
+// far-reaching rules, by the groups their comments carry: [dot-word] (the
+// rules left out of TOP_NODOT and ANGLE_NODOT), [far-reaching] (also left
+// out of TOP_PLAIN and ANGLE_PLAIN) and [angle-close]. A mark may only be
+// cleared where no rule of its group can match; a rule added to a group,
+// or a changed pattern in one, changes the pass below.
+// When the two drift apart the scanner's tokens differ from its reference
+// rule list's: tests/parse ScannerOracle.* and ScannerLateMarks.* fail (the
+// reference, tests/parse/reference/ReferenceRecipient.l, has the rules
+// without the reduced start conditions).
 #include "RecipientLookahead.h"
 
 #include <cstring>
 
+#include "RecipientLexer.h"
+
 namespace {
 
-thread_local RecipientLookahead* t_pCurrent = nullptr;
 
 // ---- the character classes of recipient.l ----------------------------------
 
@@ -71,9 +83,9 @@ enum : uint32_t {
 
 // The marks kept per position.
 enum : uint8_t {
-    kMarkDotWordRules = 1,  // rule 6, 7, 10, 12 or 14 matches here
-    kMarkOtherRules = 2,    // rule 4, 9, 11, 13, 15, 16, 17, 18 or 19 matches here
-    kMarkAngleClose = 4,    // rule 2 matches here
+    kMarkDotWordRules = 1,  // a rule tagged [dot-word] matches here
+    kMarkOtherRules = 2,    // a rule tagged [far-reaching] matches here
+    kMarkAngleClose = 4,    // the rule tagged [angle-close] matches here
 };
 
 // What follows a dotted word that ends before position h: the ends of the
@@ -364,25 +376,19 @@ void MarkPass::Run()
 
 }  // namespace
 
-RecipientLookahead::RecipientLookahead(std::string_view text, const void* pScanner, When when)
+RecipientLookahead::RecipientLookahead(std::string_view text, RecipientFlexLexer* pScanner, When when)
     : m_text(text),
-      m_cchBudget(text.size() * kcReadsPerByte + kcchReadSlack),
+      m_budget(text.size(), kcReadsPerByte),
       m_pScanner(pScanner),
-      m_pOuter(t_pCurrent)
+      m_pOuter(pScanner->m_pLookahead)
 {
     if (when == When::kAtOnce) MarkNow();
-    t_pCurrent = this;
+    pScanner->m_pLookahead = this;
 }
 
 RecipientLookahead::~RecipientLookahead()
 {
-    t_pCurrent = m_pOuter;
-}
-
-RecipientLookahead* RecipientLookahead::Of(const void* pScanner)
-{
-    RecipientLookahead* look = t_pCurrent;
-    return look && look->m_pScanner == pScanner ? look : nullptr;
+    m_pScanner->m_pLookahead = m_pOuter;
 }
 
 void RecipientLookahead::MarkNow()
@@ -392,19 +398,12 @@ void RecipientLookahead::MarkNow()
     if (!m_text.empty()) MarkPass(m_text, marks).Run();
     m_marks.swap(marks);
     m_bMarked = true;
-    m_cchBudget = static_cast<size_t>(-1);
+    m_budget.Spend();
 }
 
-RecipientRules RecipientLookahead::RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInputEnded,
-                                           bool bInAngle) const
+RecipientRules RecipientLookahead::RulesAt(size_t at, bool bInAngle) const
 {
-    const size_t cchText = m_text.size();
-    if (!m_bMarked || cchOffset < 0 || cchBuffered < 0 || static_cast<size_t>(cchBuffered) > cchText)
-        return RecipientRules::kAll;
-    const size_t cchBuffer = static_cast<size_t>(cchBuffered);
-    if (!bInputEnded && cchBuffer != cchText) return RecipientRules::kAll;
-    if (static_cast<size_t>(cchOffset) >= cchBuffer) return RecipientRules::kAll;
-    const size_t at = cchText - cchBuffer + static_cast<size_t>(cchOffset);
+    if (!m_bMarked || at == kNoTextPosition || at >= m_text.size()) return RecipientRules::kAll;
     const uint8_t marks = static_cast<uint8_t>(m_marks[at / 2] >> (at % 2 * 4));
     if (marks & kMarkDotWordRules) return RecipientRules::kAll;
     if ((marks & kMarkOtherRules) || (bInAngle && (marks & kMarkAngleClose))) return RecipientRules::kNoDotWords;

@@ -10,6 +10,17 @@
 // their length. Leaving out the rules that cannot match at a position
 // takes nothing from the result, as flex's choice is among the rules that
 // match; the scanner's automaton for the remaining rules stops early.
+//
+// MUST BE KEPT IN STEP WITH recipient.l. This file mirrors the scanner's
+// far-reaching rules, by the groups their comments carry: [dot-word] (the
+// rules left out of TOP_NODOT and ANGLE_NODOT), [far-reaching] (also left
+// out of TOP_PLAIN and ANGLE_PLAIN) and [angle-close]. A mark may only be
+// cleared where no rule of its group can match; a rule added to a group,
+// or a changed pattern in one, changes the pass in RecipientLookahead.cpp.
+// When the two drift apart the scanner's tokens differ from its reference
+// rule list's: tests/parse ScannerOracle.* and ScannerLateMarks.* fail (the
+// reference, tests/parse/reference/ReferenceRecipient.l, has the rules
+// without the reduced start conditions).
 #ifndef RECIPLINE_PARSE_RECIPIENTLOOKAHEAD_H
 #define RECIPLINE_PARSE_RECIPIENTLOOKAHEAD_H
 
@@ -18,19 +29,24 @@
 #include <string_view>
 #include <vector>
 
+#include "LookaheadBudget.h"
+
+class RecipientFlexLexer;
+
 // The rule sets of the scanner's start conditions at top level and inside
 // angle brackets.
 enum class RecipientRules {
     kAll,         // every rule (INITIAL, ANGLE)
-    kNoDotWords,  // all but the rules that begin with a dotted word: 6, 7, 10, 12, 14
-    kPlain,       // none of the address rules whose look ahead reaches far
+    kNoDotWords,  // all but the rules tagged [dot-word] (TOP_NODOT, ANGLE_NODOT)
+    kPlain,       // none tagged [dot-word] or [far-reaching] (TOP_PLAIN, ANGLE_PLAIN)
 };
 
 // Marks, for every position of a text, which address rules can match
 // there. Declare it after the scanner it serves (it names the scanner)
-// and give it the text the scanner reads; while it exists, the scanner
-// asks it before every match on this thread. Without one the scanner uses
-// every rule, as it does before it has read the whole text.
+// and give it the text the scanner reads; while it exists, it is the
+// scanner's member, which the scanner asks before every match. Without one
+// the scanner uses every rule, as it does before it has read the whole
+// text.
 //
 // The pass over the text costs a few times what scanning an ordinary
 // line does, and an ordinary line does not need it: its tokens end where
@@ -48,48 +64,39 @@ public:
     // The budget of bytes read before the marks are worked out: this many
     // per byte of text, plus kcchReadSlack.
     static constexpr size_t kcReadsPerByte = 4;
-    static constexpr size_t kcchReadSlack = 1024;
+    static constexpr size_t kcchReadSlack = LookaheadBudget::kcchSlack;
 
-    RecipientLookahead(std::string_view text, const void* pScanner, When when = When::kAtOnce);
+    // Serves pScanner (its member, until this is destroyed).
+    RecipientLookahead(std::string_view text, RecipientFlexLexer* pScanner, When when = When::kAtOnce);
     ~RecipientLookahead();
     RecipientLookahead(const RecipientLookahead&) = delete;
     RecipientLookahead& operator=(const RecipientLookahead&) = delete;
 
-    // The look ahead of the scanner pScanner on this thread, or null.
-    static RecipientLookahead* Of(const void* pScanner);
-
     // The scanner's automaton read cch more bytes.
     void NoteRead(size_t cch)
     {
-        m_cchRead += cch;
-        if (m_cchRead > m_cchBudget) MarkNow();
+        if (m_budget.NoteRead(cch)) MarkNow();
     }
 
     // Whether the marks have been worked out, and the bytes the scanner's
     // automaton has read so far.
     bool Marked() const { return m_bMarked; }
-    size_t BytesRead() const { return m_cchRead; }
+    size_t BytesRead() const { return m_budget.BytesRead(); }
+    size_t TextLength() const { return m_text.size(); }
 
-    // About to match at cchOffset of the scanner's buffer, which holds
-    // cchBuffered bytes: the rules to try. The marks hold where the
-    // buffer's positions are known positions of the text. flex reads the
-    // text into its buffer in one piece: until the input is used up the
-    // buffer holds the whole text when its byte count is the text's
-    // length. Once it is used up (bInputEnded), flex may have moved the
-    // rest of the text to the buffer's start: the buffer then holds the
-    // text's last cchBuffered bytes.
-    RecipientRules RulesAt(ptrdiff_t cchOffset, int cchBuffered, bool bInputEnded, bool bInAngle) const;
+    // About to match at position at of the text (TextPositionAt): the
+    // rules to try. At kNoTextPosition, and before the marks, every rule.
+    RecipientRules RulesAt(size_t at, bool bInAngle) const;
 
 private:
     void MarkNow();
 
     const std::string_view m_text;
     std::vector<uint8_t> m_marks;  // four bits per position; empty until marked
-    size_t m_cchRead = 0;
-    size_t m_cchBudget;
+    LookaheadBudget m_budget;
     bool m_bMarked = false;
-    const void* m_pScanner;
-    RecipientLookahead* m_pOuter;
+    RecipientFlexLexer* m_pScanner;
+    RecipientLookahead* m_pOuter;  // the scanner's look ahead before this one
 };
 
 #endif

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "LookaheadBudget.h"
+
 class QuoteFlexLexer : public QuoteBaseFlexLexer {
 public:
     // ppszSeparators: null-terminated array of separators; null means the
@@ -42,10 +44,10 @@ public:
     // byte at a time, and the address rules read each to its end).
     // The output is the same either way. The text must outlive the scan.
     static constexpr size_t kcReadsPerByte = 8;
-    static constexpr size_t kcchReadSlack = 1024;
+    static constexpr size_t kcchReadSlack = LookaheadBudget::kcchSlack;
     void SetLookahead(const std::string& text, bool bAtOnce = false);
     bool Marked() const { return !m_marks.empty(); }
-    size_t BytesRead() const { return m_cchRead; }
+    size_t BytesRead() const { return m_budget.BytesRead(); }
 
 private:
     // The action groups of the rules (Quote.l).
@@ -87,8 +89,7 @@ private:
     int m_nCommentDepth = 0;
     std::vector<uint16_t> m_marks;  // per byte of the text, group bits per condition
     const std::string* m_pText = nullptr;
-    size_t m_cchRead = 0;
-    size_t m_cchBudget = static_cast<size_t>(-1);
+    LookaheadBudget m_budget;  // none until SetLookahead
 };
 
 #endif

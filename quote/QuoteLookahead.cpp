@@ -1,5 +1,17 @@
 // QuoteLookahead.cpp: the backward pass over a text marking where the
 // groups of the quote scanner's far-reaching rules (Quote.l) can match.
+//
+// MUST BE KEPT IN STEP WITH Quote.l. This file mirrors the quote scanner's
+// far-reaching rules by the group their comments carry: [mail], [bars] and
+// [names], each with the start conditions that leave it out (TOP_M... in
+// Quote.l). A group's bit may only be cleared where no rule of the group
+// can match; a rule added to a group, or a changed pattern in one,
+// changes the pass below. When the two drift apart the
+// scanner's output differs from its reference rule list's: tests/quote
+// QuoteOracle.* and QuoteLateMarks.* fail (the reference,
+// tests/quote/reference/ReferenceQuote.l, has the rules without the
+// reduced start conditions), and QuoteLookaheadMarks.* for the marks
+// themselves.
 #include "QuoteLookahead.h"
 
 #include <cstddef>

@@ -18,6 +18,18 @@
 //   mail:  Internet and Notes @ addresses, groups, MS Mail paths, X.400
 //   bars:  bar-separated Notes names
 //   names: type words, canonical Notes names, Exchange names, GroupWise
+//
+// MUST BE KEPT IN STEP WITH Quote.l. This file mirrors the quote scanner's
+// far-reaching rules by the group their comments carry: [mail], [bars] and
+// [names], each with the start conditions that leave it out (TOP_M... in
+// Quote.l). A group's bit may only be cleared where no rule of the group
+// can match; a rule added to a group, or a changed pattern in one,
+// changes the pass in QuoteLookahead.cpp. When the two drift apart the
+// scanner's output differs from its reference rule list's: tests/quote
+// QuoteOracle.* and QuoteLateMarks.* fail (the reference,
+// tests/quote/reference/ReferenceQuote.l, has the rules without the
+// reduced start conditions), and QuoteLookaheadMarks.* for the marks
+// themselves.
 #ifndef RECIPLINE_QUOTE_QUOTELOOKAHEAD_H
 #define RECIPLINE_QUOTE_QUOTELOOKAHEAD_H
 
