@@ -132,19 +132,18 @@ struct Rules {
             // for it, quoted, before the domain in the line.
             const std::string local = address.substr(0, last);
             const std::string quoted = "\"" + local + "\"" + address.substr(last);
-            size_t found = line.find("\"");
+            size_t open = line.find('"');
             bool wasQuoted = false;
-            while (found != std::string::npos && !wasQuoted) {
-                size_t close = line.find('"', found + 1);
-                if (close == std::string::npos) break;
-                std::string content = line.substr(found + 1, close - found - 1);
+            while (open != std::string::npos && !wasQuoted) {
                 std::string unescaped;
-                for (size_t i = 0; i < content.size(); ++i) {
-                    if (content[i] == '\\' && i + 1 < content.size()) ++i;
-                    unescaped += content[i];
+                size_t close = open + 1;
+                for (; close < line.size() && line[close] != '"'; ++close) {
+                    if (line[close] == '\\' && close + 1 < line.size()) ++close;
+                    unescaped += line[close];
                 }
+                if (close >= line.size()) break;
                 wasQuoted = unescaped == local && close + 1 < line.size() && line[close + 1] == '@';
-                found = line.find('"', close + 1);
+                open = line.find('"', close + 1);
             }
             if (wasQuoted) {
                 Add("quoted-local-part", quoted);
@@ -225,6 +224,25 @@ std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipien
         rules.Punycode(r);
     }
     return findings;
+}
+
+std::string ShowInvisible(const std::string& text)
+{
+    std::string out;
+    size_t pos = 0;
+    char32_t c;
+    while (pos < text.size()) {
+        size_t start = pos;
+        if (!ReadUtf8(text, &pos, &c)) {
+            out += text[start];
+            pos = start + 1;
+        } else if (IsInvisible(c)) {
+            out += "<" + CodePointName(c) + ">";
+        } else {
+            out.append(text, start, pos - start);
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> SyntaxErrorTexts(const std::string& libraryOutput)

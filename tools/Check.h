@@ -46,6 +46,10 @@ extern const CheckReason kCheckReasons[7];
 std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
                                           const std::vector<std::string>& syntaxErrors);
 
+// The text with each invisible or direction-changing character above
+// written <U+202E>, for a terminal, which would otherwise obey it.
+std::string ShowInvisible(const std::string& text);
+
 // The texts of the PARSE ERROR lines among what the library printed.
 std::vector<std::string> SyntaxErrorTexts(const std::string& libraryOutput);
 

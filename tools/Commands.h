@@ -68,6 +68,7 @@ extern const Command kFormatCommand;
 extern const Command kQuoteCommand;
 extern const Command kUnquoteCommand;
 extern const Command kHeadersCommand;
+extern const Command kCheckCommand;
 
 // Parses text into *pRecipients, the library's output routed as the session
 // says. Used by parse and format.

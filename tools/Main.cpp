@@ -11,7 +11,7 @@
 namespace {
 
 const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteCommand, &kUnquoteCommand,
-                                    &kHeadersCommand};
+                                    &kHeadersCommand, &kCheckCommand};
 
 void PrintOverallHelp(std::FILE* out)
 {
