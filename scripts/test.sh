@@ -17,25 +17,26 @@ declare -a results=()
 failed=0
 
 # build_and_test PRESET: configure, build and run ctest for one preset.
+# The test presets (CMakePresets.json) hold the rest: timeouts, the
+# sanitizers' options, the threads filter, and under Wine one rerun of a
+# failed case (Wine's first runs in a new prefix now and then lose a
+# process start); the Wine prefix is made by the wine_prefix fixture test.
 build_and_test() {
     local preset=$1
     cmake --preset "$preset" >"build/$preset-configure.log" 2>&1 || { tail -30 "build/$preset-configure.log"; return 1; }
     cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1 || { grep -E 'error|Error' "build/$preset-build.log" | head -40; return 1; }
-    if [ "$preset" = win32 ]; then
-        # A prefix of the build's own, made once before the tests start in
-        # parallel.
-        WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
-            wineboot -i >/dev/null 2>&1 || true
-    fi
-    local repeat=()
-    # Wine's first runs in a new prefix now and then lose a process start;
-    # a case that fails twice is a real failure.
-    [ "$preset" = win32 ] && repeat=(--repeat until-pass:2)
-    ctest --preset "$preset" -j "$jobs" --timeout 600 "${repeat[@]}"
+    ctest --preset "$preset" -j "$jobs"
 }
 
-suite_native() { build_and_test native; }
-suite_asan() { ASAN_OPTIONS=detect_leaks=1 build_and_test asan; }
+# The native build's tests, and the formatting of the folders that are
+# held to it (scripts/check-format.sh).
+suite_native() {
+    local ok=0
+    build_and_test native || ok=1
+    bash scripts/check-format.sh || ok=1
+    return $ok
+}
+suite_asan() { build_and_test asan; }
 suite_win32() {
     command -v wine >/dev/null && command -v i686-w64-mingw32-g++-posix >/dev/null || {
         echo "wine or mingw-w64 missing"; return 1; }
@@ -48,13 +49,14 @@ suite_tsan() {
     cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
     cmake --build --preset tsan -j "$jobs" --target threads_test >build/tsan-build.log 2>&1 ||
         { grep -E 'error|Error' build/tsan-build.log | head -40; return 1; }
-    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" RECIPLINE_THREAD_SECONDS=2 \
-        ctest --preset tsan -R '^Threads\.' --timeout 600
+    ctest --preset tsan
 }
 
 # memcheck over the host-level test (the module loaded by path) and over
 # the command's cases, on the native build. Any error or definite leak
-# fails the run.
+# fails the run. Not ctest's memcheck: that puts valgrind before each
+# test's own command, which for the command's cases is bash running
+# run_cases.sh, while valgrind must run the command inside it.
 suite_valgrind() {
     command -v valgrind >/dev/null || { echo "valgrind missing"; return 1; }
     if [ ! -x build/native/tests/host/host_test ] || [ ! -x build/native/recipline ]; then
