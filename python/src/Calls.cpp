@@ -33,17 +33,6 @@ bool Fail(CallFailure* pFailure, const char* operation, HRESULT hr)
     return false;
 }
 
-bool ReadProp(IRecip* pRecip, uint32_t tag, std::optional<std::string>* pValue, CallFailure* pFailure)
-{
-    char* psz = nullptr;
-    const HRESULT hr = pRecip->GetProp(tag, &psz);
-    if (hr < 0) return Fail(pFailure, "GetProp", hr);
-    // S_FALSE is a property that is not set.
-    if (hr == S_OK && psz) pValue->emplace(psz);
-    pRecip->FreeBuffer(psz);
-    return true;
-}
-
 bool WriteProp(IRecip* pRecip, uint32_t tag, const std::optional<std::string>& value, CallFailure* pFailure)
 {
     if (!value) return true;
@@ -130,31 +119,64 @@ void CloseParser()
     g_pParser = nullptr;
 }
 
-bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure)
+ParsedList::~ParsedList()
 {
-    Owned<IRecipList> list;
-    HRESULT hr = g_pParser->Parse(line.c_str(), list.Out());
+    if (m_pList) m_pList->Release();
+}
+
+bool ParsedList::Parse(const std::string& line, CallFailure* pFailure)
+{
+    if (m_pList) m_pList->Release();
+    m_pList = nullptr;
+    const HRESULT hr = g_pParser->Parse(line.c_str(), &m_pList);
     if (hr < 0) return Fail(pFailure, "Parse", hr);
-    if (!list.Get()) return Fail(pFailure, "Parse", E_OUTOFMEMORY);
+    if (!m_pList) return Fail(pFailure, "Parse", E_OUTOFMEMORY);
+    return true;
+}
+
+bool ParsedList::Read(Visit visit, void* context, CallFailure* pFailure) const
+{
     int32_t count = 0;
-    hr = list->GetCount(&count);
+    HRESULT hr = m_pList->GetCount(&count);
     if (hr != S_OK) return Fail(pFailure, "GetCount", hr);
-    pRecipients->clear();
-    pRecipients->reserve(size_t(count));
+    static const uint32_t kTags[3] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
     for (int32_t i = 0; i < count; ++i) {
         Owned<IRecip> recip;
-        hr = list->GetAt(i, recip.Out());
+        hr = m_pList->GetAt(i, recip.Out());
         if (hr != S_OK) return Fail(pFailure, "GetAt", hr);
         // A copy that could not be allocated comes back as null.
         if (!recip.Get()) return Fail(pFailure, "GetAt", E_OUTOFMEMORY);
-        RecipFields r;
-        if (!ReadProp(recip.Get(), PR_DISPLAY_NAME, &r.name, pFailure) ||
-            !ReadProp(recip.Get(), PR_ADDRTYPE, &r.type, pFailure) ||
-            !ReadProp(recip.Get(), PR_EMAIL_ADDRESS, &r.address, pFailure))
-            return false;
-        pRecipients->push_back(std::move(r));
+        char* fields[3] = {nullptr, nullptr, nullptr};
+        const char* shown[3] = {nullptr, nullptr, nullptr};
+        bool ok = true;
+        for (int f = 0; f < 3 && ok; ++f) {
+            hr = recip->GetProp(kTags[f], &fields[f]);
+            // S_FALSE is a property that is not set.
+            if (hr < 0) ok = Fail(pFailure, "GetProp", hr);
+            else if (hr == S_OK) shown[f] = fields[f];
+        }
+        if (ok) ok = visit(context, shown);
+        for (char* psz : fields) recip->FreeBuffer(psz);
+        if (!ok) return false;
     }
     return true;
+}
+
+bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure)
+{
+    ParsedList list;
+    if (!list.Parse(line, pFailure)) return false;
+    pRecipients->clear();
+    return list.Read(
+        [](void* context, const char* const fields[3]) {
+            RecipFields r;
+            if (fields[0]) r.name.emplace(fields[0]);
+            if (fields[1]) r.type.emplace(fields[1]);
+            if (fields[2]) r.address.emplace(fields[2]);
+            static_cast<std::vector<RecipFields>*>(context)->push_back(std::move(r));
+            return true;
+        },
+        pRecipients, pFailure);
 }
 
 bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,

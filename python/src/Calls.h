@@ -36,6 +36,30 @@ const char* ResultName(HRESULT hr);
 bool OpenParser(CallFailure* pFailure);
 void CloseParser();
 
+// A line parsed into a list of the library's, read afterwards recipient by
+// recipient: Parse needs no lock of the caller's, and Read can hand each
+// property straight to the caller (parse builds Python strings from them
+// with the interpreter's lock held, without a copy between).
+class ParsedList {
+public:
+    ParsedList() = default;
+    ~ParsedList();
+    ParsedList(const ParsedList&) = delete;
+    ParsedList& operator=(const ParsedList&) = delete;
+
+    bool Parse(const std::string& line, CallFailure* pFailure);
+    // Calls visit(context, fields) for each recipient in order, fields the
+    // name, type and address, null where not set; they are the library's
+    // arrays, released after the call, so visit must copy what it keeps.
+    // visit returns false to stop (Read then returns false as well, with
+    // *pFailure untouched).
+    using Visit = bool (*)(void* context, const char* const fields[3]);
+    bool Read(Visit visit, void* context, CallFailure* pFailure) const;
+
+private:
+    IRecipList* m_pList = nullptr;
+};
+
 bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure);
 bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,
                 CallFailure* pFailure);

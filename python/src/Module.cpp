@@ -15,15 +15,17 @@ namespace {
 py::list Parse(py::handle line)
 {
     const std::string text = TextArgument(line, "line");
-    std::vector<RecipFields> recipients;
+    ParsedList list;
     CallFailure failure;
     bool ok;
     {
+        // Only the library's parse goes without the lock; the recipients
+        // are read into Python strings straight from its arrays.
         py::gil_scoped_release unlocked;
-        ok = ParseLine(text, &recipients, &failure);
+        ok = list.Parse(text, &failure);
     }
     if (!ok) RaiseFailure(failure);
-    return RecipientsResult(recipients);
+    return RecipientsResult(list);
 }
 
 py::list ParseManyLines(py::handle lines, int threads)
@@ -31,15 +33,33 @@ py::list ParseManyLines(py::handle lines, int threads)
     if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
     std::vector<std::string> texts;
     for (py::handle line : py::iter(lines)) texts.push_back(TextArgument(line, "each line"));
-    ManyResult result;
+    py::list out(texts.size());
+    ManyFailure failure;
+    bool failed = false;
+    std::exception_ptr error;
+    // The cyclic collector would walk every list made so far again and
+    // again while they are made; none of them can be part of a cycle.
+    const bool collecting = PyGC_Disable();
     {
         py::gil_scoped_release unlocked;
-        ParseMany(texts, unsigned(threads), &result);
+        ParseMany(
+            texts, unsigned(threads),
+            [&](size_t first, const ChunkResults& results) {
+                // The lock is taken only to make the chunk's objects.
+                py::gil_scoped_acquire locked;
+                try {
+                    StoreChunk(results, out, first);
+                    return true;
+                } catch (...) {
+                    error = std::current_exception();
+                    return false;
+                }
+            },
+            &failure, &failed);
     }
-    if (result.failed) RaiseFailure(result.failure, "line " + std::to_string(result.failedLine) + ": ");
-    py::list out(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), RecipientsResult(result.recipients[i]).release().ptr());
+    if (collecting) PyGC_Enable();
+    if (error) std::rethrow_exception(error);
+    if (failed) RaiseFailure(failure.failure, "line " + std::to_string(failure.line) + ": ");
     return out;
 }
 

@@ -1,13 +1,27 @@
-// ParseMany.cpp: lines handed out to threads in small chunks, so that a
-// few long lines do not leave the other threads idle.
+// ParseMany.cpp: chunks taken in turn by the threads, handed on in order by
+// the calling thread.
 #include "ParseMany.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+
+namespace {
+
+struct Chunk {
+    ChunkResults results;
+    bool failed = false;
+    ManyFailure failure;
+    std::atomic<bool> done{false};
+};
+
+}  // namespace
 
 unsigned DefaultThreads()
 {
@@ -15,48 +29,74 @@ unsigned DefaultThreads()
     return n ? n : 1;
 }
 
-void ParseMany(const std::vector<std::string>& lines, unsigned threads, ManyResult* pResult)
+bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const DeliverChunk& deliver,
+               ManyFailure* pFailure, bool* pFailed)
 {
+    *pFailed = false;
     const size_t count = lines.size();
-    pResult->recipients.assign(count, {});
-    pResult->failure = {};
-    pResult->failed = false;
-    if (count == 0) return;
+    if (count == 0) return true;
     if (threads == 0) threads = DefaultThreads();
-    threads = unsigned(std::min<size_t>(threads, count));
-    const size_t chunk = std::max<size_t>(1, std::min<size_t>(64, count / (size_t(threads) * 8)));
+    // Small enough that every thread gets several and the first results
+    // are handed on early; large enough that taking one costs nothing.
+    const size_t chunkLines = std::max<size_t>(1, std::min<size_t>(64, count / (size_t(threads) * 8)));
+    const size_t chunkCount = (count + chunkLines - 1) / chunkLines;
+    threads = unsigned(std::min<size_t>(threads, chunkCount));
+    std::unique_ptr<Chunk[]> chunks(new Chunk[chunkCount]);
 
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
-    std::mutex failureLock;
-    auto work = [&] {
-        for (;;) {
-            const size_t begin = next.fetch_add(chunk);
-            if (begin >= count || stop.load(std::memory_order_relaxed)) return;
-            const size_t end = std::min(count, begin + chunk);
-            for (size_t i = begin; i < end; ++i) {
-                CallFailure failure;
-                bool ok;
-                try {
-                    ok = ParseLine(lines[i], &pResult->recipients[i], &failure);
-                } catch (const std::bad_alloc&) {
-                    ok = false;
-                    failure = {"Parse", E_OUTOFMEMORY};
-                }
-                if (!ok) {
-                    std::lock_guard<std::mutex> lock(failureLock);
-                    // The earliest line that failed is the one reported,
-                    // whichever thread met its failure first.
-                    if (!pResult->failed || i < pResult->failedLine) {
-                        pResult->failed = true;
-                        pResult->failure = failure;
-                        pResult->failedLine = i;
-                    }
-                    stop.store(true, std::memory_order_relaxed);
-                    return;
-                }
+    std::mutex lock;
+    std::condition_variable ready;
+
+    auto take = [&]() -> size_t {
+        if (stop.load(std::memory_order_relaxed)) return chunkCount;
+        return std::min(next.fetch_add(1), chunkCount);
+    };
+    auto parse = [&](size_t k) {
+        Chunk& c = chunks[k];
+        const size_t begin = k * chunkLines, end = std::min(count, begin + chunkLines);
+        c.results.recipients.reserve(end - begin);
+        for (size_t i = begin; i < end && !c.failed; ++i) {
+            CallFailure failure;
+            bool ok;
+            try {
+                const size_t before = c.results.fields.size();
+                ParsedList list;
+                ok = list.Parse(lines[i], &failure) &&
+                     list.Read(
+                         [](void* p, const char* const fields[3]) {
+                             ChunkResults& r = *static_cast<ChunkResults*>(p);
+                             for (int f = 0; f < 3; ++f) {
+                                 ChunkResults::Field field;
+                                 if (fields[f]) {
+                                     const size_t n = std::strlen(fields[f]);
+                                     field.offset = r.text.size();
+                                     field.length = ptrdiff_t(n);
+                                     r.text.append(fields[f], n);
+                                 }
+                                 r.fields.push_back(field);
+                             }
+                             return true;
+                         },
+                         &c.results, &failure);
+                c.results.recipients.push_back(uint32_t((c.results.fields.size() - before) / 3));
+            } catch (const std::bad_alloc&) {
+                ok = false;
+                failure = {"Parse", E_OUTOFMEMORY};
+            }
+            if (!ok) {
+                c.failed = true;
+                c.failure = {i, failure};
             }
         }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            c.done.store(true, std::memory_order_release);
+        }
+        ready.notify_all();
+    };
+    auto work = [&] {
+        for (size_t k = take(); k < chunkCount; k = take()) parse(k);
     };
 
     std::vector<std::thread> pool;
@@ -67,6 +107,30 @@ void ParseMany(const std::vector<std::string>& lines, unsigned threads, ManyResu
             break;  // fewer threads than asked: the ones running share the work
         }
     }
-    work();
+
+    bool ok = true;
+    for (size_t k = 0; k < chunkCount && ok; ++k) {
+        Chunk& c = chunks[k];
+        // While chunk k is not ready, parse others rather than wait.
+        while (!c.done.load(std::memory_order_acquire)) {
+            const size_t j = take();
+            if (j < chunkCount) {
+                parse(j);
+                continue;
+            }
+            std::unique_lock<std::mutex> guard(lock);
+            ready.wait(guard, [&] { return c.done.load(std::memory_order_acquire); });
+        }
+        if (c.failed) {
+            *pFailure = c.failure;
+            *pFailed = true;
+            ok = false;
+        } else {
+            ok = deliver(k * chunkLines, c.results);
+        }
+        c.results = ChunkResults();
+    }
+    stop.store(true);
     for (std::thread& t : pool) t.join();
+    return ok;
 }

@@ -1,25 +1,51 @@
 // ParseMany.h: many lines parsed on several threads through the one shared
 // parser (the header lets any number of threads call its Parse at once);
 // each line's list is its own, made and read on the thread that parsed it.
-// Nothing here touches Python: the caller has let go of the interpreter.
+//
+// The lines go out in chunks. The calling thread is one of the threads: it
+// hands each chunk's results on, in the lines' order, as soon as they and
+// all before them are ready, and parses chunks itself while it waits. So
+// the results of a chunk live only until they are handed on, and whatever
+// the caller does with them (parse_many makes Python objects, one thread at
+// a time) overlaps the other threads' parsing. A chunk's texts are kept in
+// one buffer, so that handing them on and freeing them costs little on the
+// calling thread. Nothing here touches Python.
 #ifndef RECIPLINE_PYTHON_PARSEMANY_H
 #define RECIPLINE_PYTHON_PARSEMANY_H
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Calls.h"
 
-struct ManyResult {
-    std::vector<std::vector<RecipFields>> recipients;  // one entry a line, in the lines' order
-    bool failed = false;
-    size_t failedLine = 0;  // when failed: the earliest line that failed among those parsed
+// The recipients of a chunk's lines.
+struct ChunkResults {
+    struct Field {
+        size_t offset = 0;     // into text
+        ptrdiff_t length = -1;  // -1: not set
+    };
+    std::string text;                  // every field's bytes, one after another
+    std::vector<Field> fields;         // three a recipient: name, type, address
+    std::vector<uint32_t> recipients;  // how many each line has, in order
+};
+
+struct ManyFailure {
+    size_t line = 0;  // the first line that failed
     CallFailure failure;
 };
 
-// threads 0 is one per core; never more threads than lines. The calling
-// thread is one of them.
-void ParseMany(const std::vector<std::string>& lines, unsigned threads, ManyResult* pResult);
+// Gets the index of a chunk's first line and its results; returns false to
+// stop.
+using DeliverChunk = std::function<bool(size_t firstLine, const ChunkResults& results)>;
+
+// threads 0 is one per core; never more threads than chunks. Returns false
+// when a line failed (*pFailed set, *pFailure says which) or deliver
+// stopped it.
+bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const DeliverChunk& deliver,
+               ManyFailure* pFailure, bool* pFailed);
 
 // The thread count parse_many takes for threads=0.
 unsigned DefaultThreads();

@@ -3,6 +3,8 @@
 #include "PyText.h"
 
 #include <cstdio>
+#include <iterator>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,43 @@ PyObject* FieldObject(const std::optional<std::string>& field)
     PyObject* text = PyUnicode_DecodeUTF8(field->data(), Py_ssize_t(field->size()), "surrogateescape");
     if (!text) throw py::error_already_set();
     return text;
+}
+
+// The address types the library names are made once and shared (str is
+// immutable), which spares a string for most recipients.
+PyObject* TypeObject(const char* p, size_t n)
+{
+    static const char* const kTypes[] = {"SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"};
+    static PyObject* made[std::size(kTypes)] = {};
+    for (size_t i = 0; i < std::size(kTypes); ++i) {
+        if (std::strlen(kTypes[i]) == n && std::memcmp(kTypes[i], p, n) == 0) {
+            if (!made[i]) made[i] = PyUnicode_InternFromString(kTypes[i]);
+            Py_XINCREF(made[i]);
+            return made[i];
+        }
+    }
+    return PyUnicode_DecodeUTF8(p, Py_ssize_t(n), "surrogateescape");
+}
+
+PyObject* FieldObject(const char* p, ptrdiff_t n, bool type)
+{
+    if (n < 0) {
+        Py_INCREF(Py_None);
+        return Py_None;
+    }
+    if (type) return TypeObject(p, size_t(n));
+    return PyUnicode_DecodeUTF8(p, Py_ssize_t(n), "surrogateescape");
+}
+
+PyObject* FieldObject(const char* psz, bool type)
+{
+    return FieldObject(psz, psz ? ptrdiff_t(std::strlen(psz)) : -1, type);
+}
+
+PyTypeObject* RecipientType()
+{
+    if (!g_recipientType) throw py::type_error("recipline._recipline is used through the recipline package");
+    return reinterpret_cast<PyTypeObject*>(g_recipientType);
 }
 
 }  // namespace
@@ -79,8 +118,7 @@ void SetRecipientType(py::handle type)
 
 py::list RecipientsResult(const std::vector<RecipFields>& recipients)
 {
-    if (!g_recipientType) throw py::type_error("recipline._recipline is used through the recipline package");
-    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(g_recipientType);
+    PyTypeObject* type = RecipientType();
     py::list out(recipients.size());
     for (size_t i = 0; i < recipients.size(); ++i) {
         const RecipFields& r = recipients[i];
@@ -95,6 +133,62 @@ py::list RecipientsResult(const std::vector<RecipFields>& recipients)
         PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), owned.release().ptr());
     }
     return out;
+}
+
+py::list RecipientsResult(const ParsedList& list)
+{
+    struct Context {
+        PyTypeObject* type;
+        py::list out;
+    } context{RecipientType(), py::list()};
+    CallFailure failure;
+    const bool ok = list.Read(
+        [](void* p, const char* const fields[3]) {
+            Context& c = *static_cast<Context*>(p);
+            PyObject* o = c.type->tp_alloc(c.type, 3);
+            if (!o) return false;
+            for (int f = 0; f < 3; ++f) {
+                PyObject* field = FieldObject(fields[f], f == 1);
+                if (!field) {
+                    Py_DECREF(o);
+                    return false;
+                }
+                PyTuple_SET_ITEM(o, f, field);
+            }
+            const int appended = PyList_Append(c.out.ptr(), o);
+            Py_DECREF(o);
+            return appended == 0;
+        },
+        &context, &failure);
+    if (!ok) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        RaiseFailure(failure);
+    }
+    return context.out;
+}
+
+void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
+{
+    PyTypeObject* type = RecipientType();
+    const char* text = results.text.data();
+    size_t field = 0;
+    for (size_t line = 0; line < results.recipients.size(); ++line) {
+        const uint32_t count = results.recipients[line];
+        PyObject* list = PyList_New(Py_ssize_t(count));
+        if (!list) throw py::error_already_set();
+        PyList_SET_ITEM(out.ptr(), Py_ssize_t(first + line), list);
+        for (uint32_t i = 0; i < count; ++i) {
+            PyObject* o = type->tp_alloc(type, 3);
+            if (!o) throw py::error_already_set();
+            PyList_SET_ITEM(list, Py_ssize_t(i), o);
+            for (int f = 0; f < 3; ++f, ++field) {
+                const ChunkResults::Field& at = results.fields[field];
+                PyObject* value = FieldObject(text + at.offset, at.length, f == 1);
+                if (!value) throw py::error_already_set();
+                PyTuple_SET_ITEM(o, f, value);
+            }
+        }
+    }
 }
 
 std::vector<RecipFields> RecipientsArgument(py::handle iterable)
