@@ -1,6 +1,6 @@
 // Globals.cpp: the process-wide object that exists from load to unload.
-// Nothing uses it yet; it is the place for state that must live exactly as
-// long as the module.
+// The module's start-up makes it, empty, by static initialisation, and its
+// shut-down destroys it; no operation uses it.
 class CGlobals {
 public:
     CGlobals() = default;

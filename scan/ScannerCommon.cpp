@@ -96,12 +96,7 @@ void ScannerFree(void* pBlock) noexcept
     ::operator delete(static_cast<void*>(header));
 }
 
-ScannerMemoryScope::ScannerMemoryScope() noexcept : m_head{&m_head, &m_head}, m_pOuter(t_pInnermost)
-{
-    t_pInnermost = this;
-}
-
-ScannerMemoryScope::ScannerMemoryScope(size_t cchText) : m_head{&m_head, &m_head}, m_pOuter(t_pInnermost)
+ScannerMemoryScope::ScannerMemoryScope(size_t cchText) : m_head{&m_head, &m_head}, m_pOuter(t_pInnermost), m_cbBuffer(0)
 {
     RaiseScannerBufferSize(cchText);
     m_cbBuffer = static_cast<int>(2 * cchText + 10);
@@ -111,7 +106,7 @@ ScannerMemoryScope::ScannerMemoryScope(size_t cchText) : m_head{&m_head, &m_head
 int ScannerBufferSizeInForce()
 {
     const ScannerMemoryScope* scope = t_pInnermost;
-    return scope && scope->m_cbBuffer ? scope->m_cbBuffer : ScannerBufferSize();
+    return scope ? scope->m_cbBuffer : ScannerBufferSize();
 }
 
 ScannerMemoryScope::~ScannerMemoryScope()

@@ -25,7 +25,8 @@ void RaiseScannerBufferSize(size_t cchText);
 
 // The size of the buffer a scanner creates at its first yylex call (flex's
 // YY_BUF_SIZE): 2n + 10 for the text of the innermost ScannerMemoryScope
-// on this thread that was given one, else the process-wide size. The
+// on this thread, else (a scanner run outside any scope) the process-wide
+// size. The
 // whole text fits one buffer, which is never enlarged while it is scanned;
 // a scanner does not take the size of the longest text ever seen, which
 // would make every small unquote after one huge parse allocate a huge
@@ -55,7 +56,6 @@ void ScannerFree(void* pBlock) noexcept;
 // scopes nest (an unquote run inside a parse action has its own).
 class ScannerMemoryScope {
 public:
-    ScannerMemoryScope() noexcept;
     explicit ScannerMemoryScope(size_t cchText);
     ~ScannerMemoryScope();
     ScannerMemoryScope(const ScannerMemoryScope&) = delete;
@@ -72,7 +72,7 @@ private:
 
     Link m_head;
     ScannerMemoryScope* m_pOuter;
-    int m_cbBuffer = 0;  // 0: the process-wide size
+    int m_cbBuffer;  // 2n + 10 for the scope's text
 };
 
 // flex's LexerError has written the message to standard error; instead of

@@ -94,12 +94,6 @@ IRecipParser* Hostile::s_parser = nullptr;
 
 struct RunRow {
     const char* name;
-    // Rows whose texts the quote scanner takes quadratic time over (a long
-    // run that each byte's match rescans to its end; see
-    // bench/hostile_bench): run at 10 000 bytes unless
-    // RECIPLINE_HOSTILE_FULL is set, so that the suites stay fast until
-    // that is mended.
-    bool bQuadratic;
     std::function<std::string(size_t n)> make;
     std::function<std::vector<Recipient>(size_t n)> want;  // what the rules give
 };
@@ -113,28 +107,28 @@ std::vector<RunRow> RunRows()
     using R = std::vector<Recipient>;
     return {
         // A comment is kept whole, nested parentheses included.
-        {"nested_parentheses", false, [](size_t n) { return Run(n, '(') + Run(n, ')'); },
+        {"nested_parentheses", [](size_t n) { return Run(n, '(') + Run(n, ')'); },
          [](size_t n) { return R{{Run(n, '(') + Run(n, ')'), kNone, kNone}}; }},
         // A comment still open at the end contributes nothing.
-        {"unclosed_parentheses", false, [](size_t n) { return Run(n, '('); }, [](size_t) { return R{}; }},
-        {"unclosed_after_address", false, [](size_t n) { return "a@b " + Run(n, '('); },
+        {"unclosed_parentheses", [](size_t n) { return Run(n, '('); }, [](size_t) { return R{}; }},
+        {"unclosed_after_address", [](size_t n) { return "a@b " + Run(n, '('); },
          [](size_t) { return R{{kNone, "SMTP", "a@b"}}; }},
         // Each colon is a syntax error; the errors become the display name.
-        {"colons", false, [](size_t n) { return Run(n, ':'); }, [](size_t n) { return R{{"(" + Run(n, ':') + ")", kNone, kNone}}; }},
+        {"colons", [](size_t n) { return Run(n, ':'); }, [](size_t n) { return R{{"(" + Run(n, ':') + ")", kNone, kNone}}; }},
         // An angle bracket never closed holds no address.
-        {"angle_brackets", false, [](size_t n) { return Run(n, '<'); }, [](size_t) { return R{}; }},
+        {"angle_brackets", [](size_t n) { return Run(n, '<'); }, [](size_t) { return R{}; }},
         // Pairs of quotes open no non-empty quoted string: all are echoed.
-        {"quotes", true, [](size_t n) { return Run(n, '"'); }, [](size_t) { return R{}; }},
-        {"quotes_odd", true, [](size_t n) { return Run(n + 1, '"'); }, [](size_t) { return R{}; }},
-        {"backslashes", true, [](size_t n) { return Run(n, '\\'); }, [](size_t n) { return R{{Run(n, '\\'), kNone, kNone}}; }},
-        {"one_million_commas", false, [](size_t n) { return Run(10 * n, ','); }, [](size_t) { return R{}; }},
-        {"commas_between_two", false, [](size_t n) { return "a@b" + Run(n, ',') + "c@d"; },
+        {"quotes", [](size_t n) { return Run(n, '"'); }, [](size_t) { return R{}; }},
+        {"quotes_odd", [](size_t n) { return Run(n + 1, '"'); }, [](size_t) { return R{}; }},
+        {"backslashes", [](size_t n) { return Run(n, '\\'); }, [](size_t n) { return R{{Run(n, '\\'), kNone, kNone}}; }},
+        {"one_million_commas", [](size_t n) { return Run(10 * n, ','); }, [](size_t) { return R{}; }},
+        {"commas_between_two", [](size_t n) { return "a@b" + Run(n, ',') + "c@d"; },
          [](size_t) { return R{{kNone, "SMTP", "a@b"}, {kNone, "SMTP", "c@d"}}; }},
-        {"long_quoted_name", true, [](size_t n) { return "\"" + Run(n, 'n') + "\" <a@b>"; },
+        {"long_quoted_name", [](size_t n) { return "\"" + Run(n, 'n') + "\" <a@b>"; },
          [](size_t n) { return R{{Run(n, 'n'), "SMTP", "a@b"}}; }},
-        {"long_address", true, [](size_t n) { return Run(n, 'l') + "@host"; },
+        {"long_address", [](size_t n) { return Run(n, 'l') + "@host"; },
          [](size_t n) { return R{{kNone, "SMTP", Run(n, 'l') + "@host"}}; }},
-        {"long_word", true, [](size_t n) { return Run(n, 'x'); }, [](size_t n) { return R{{Run(n, 'x'), kNone, kNone}}; }},
+        {"long_word", [](size_t n) { return Run(n, 'x'); }, [](size_t n) { return R{{Run(n, 'x'), kNone, kNone}}; }},
     };
 }
 
@@ -143,7 +137,7 @@ class HostileRuns : public Hostile, public testing::WithParamInterface<RunRow> {
 TEST_P(HostileRuns, GiveWhatTheRulesGive)
 {
     const RunRow& row = GetParam();
-    const size_t n = row.bQuadratic && !std::getenv("RECIPLINE_HOSTILE_FULL") ? 10000 : kRun;
+    const size_t n = kRun;
     EXPECT_EQ(ParseChecked(row.make(n)), row.want(n)) << n << " bytes";
 }
 
