@@ -1,5 +1,6 @@
 // IRecipParser::Format as the host calls it: argument tests, the type test
-// of the list, the caller-buffer protocol, and allocation failure.
+// of the list, and allocation failure (the caller-buffer protocol:
+// tests/interface/BufferProtocolTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,25 +49,6 @@ public:
     HRESULT SetStyle(int32_t) override { return S_OK; }
     void Release() override {}
 };
-
-TEST(FormatInterface, BufferProtocol)
-{
-    Host h;
-    h.Add(nullptr, "SMTP", "a@b");
-    char buf[8];
-    std::memset(buf, 'z', sizeof buf);
-    int32_t cch = 0;
-    EXPECT_EQ(h.parser->Format(h.list, 2, 0, nullptr, 0, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(cch, 4);
-    cch = 0;
-    EXPECT_EQ(h.parser->Format(h.list, 2, 0, buf, 3, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(cch, 4);
-    EXPECT_EQ(buf[0], 'z');
-    cch = 0;
-    EXPECT_EQ(h.parser->Format(h.list, 2, 0, buf, 4, &cch), S_OK);
-    EXPECT_EQ(cch, 4);
-    EXPECT_STREQ(buf, "a@b");
-}
 
 TEST(FormatInterface, EmptyListInEveryStyle)
 {

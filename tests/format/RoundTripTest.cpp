@@ -3,7 +3,8 @@
 // lists come back with the same recipients; every list that does not must
 // fall into one of the classes below, each a behaviour of the parser or the
 // formatter that the library is meant to have. A difference of any other
-// kind fails the test with the line that shows it.
+// kind fails the test with the line that shows it, and so do fewer lists
+// coming back the same than the 1815 of 3000 they do.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -299,6 +300,13 @@ TEST(RoundTrip, Style2KeepsTheRecipients)
                 100.0 * same / total);
     for (const auto& [why, count] : classes) std::printf("  %5d lists: %s\n", count, why.c_str());
     for (const auto& [why, example] : examples) std::printf("e.g. %s:\n%s", why.c_str(), example.c_str());
+    // The population is the same on every build (a fixed seed), and so is
+    // the count that comes back unchanged: a fault that hides inside an
+    // accepted class still lowers it. Raise the floor when a class is
+    // mended.
+    constexpr int kSameAtLeast = 1815;
+    EXPECT_EQ(total, 3000);
+    EXPECT_GE(same, kSameAtLeast) << "lists that came back with the same recipients";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // IRecipParser::Quote as the host calls it: argument tests, the flag's low
-// byte, the caller-buffer protocol, and allocation failure.
+// byte, and allocation failure (the caller-buffer protocol:
+// tests/interface/BufferProtocolTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,22 +17,6 @@ struct Parser {
     ~Parser() { p->Release(); }
     IRecipParser* operator->() const { return p; }
 };
-
-TEST(QuoteInterface, BufferProtocol)
-{
-    Parser parser;
-    char buf[32];
-    std::memset(buf, 'z', sizeof buf);
-    int32_t cch = 0;
-    // a b@h -> "a b"@h, 7 bytes and the terminator
-    EXPECT_EQ(parser->Quote(nullptr, 0, "a b@h", nullptr, 0, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(cch, 8);
-    EXPECT_EQ(parser->Quote(nullptr, 0, "a b@h", buf, 7, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(buf[0], 'z');
-    EXPECT_EQ(parser->Quote(nullptr, 0, "a b@h", buf, 8, &cch), S_OK);
-    EXPECT_EQ(cch, 8);
-    EXPECT_STREQ(buf, "\"a b\"@h");
-}
 
 TEST(QuoteInterface, SeparatorsAndFlag)
 {

@@ -1,5 +1,6 @@
 // Unquoting: UnquoteString over its table, and IRecipParser::Unquote with
-// its argument tests, the caller-buffer protocol and allocation failure.
+// its argument tests and allocation failure (the caller-buffer protocol:
+// tests/interface/BufferProtocolTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -138,25 +139,6 @@ TEST(UnquoteInterface, ArgumentTestsComeFirstAndChangeNothing)
     EXPECT_EQ(parser.p->Unquote(nullptr, 0, "a", nullptr, 4, &cch), E_INVALIDARG);
     EXPECT_EQ(cch, -7);
     EXPECT_STREQ(buf, "keep");
-}
-
-TEST(UnquoteInterface, BufferProtocol)
-{
-    Parser parser;
-    const char* text = "\"a@b\"";  // unquotes to the 3 bytes a@b
-    int32_t cch = 0;
-    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, nullptr, 0, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(cch, 4);
-    char small[3] = {'x', 'x', 'x'};
-    cch = 0;
-    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, small, 3, &cch), TYPE_E_BUFFERTOOSMALL);
-    EXPECT_EQ(cch, 4);
-    EXPECT_EQ(small[0], 'x');
-    char exact[4];
-    cch = 0;
-    EXPECT_EQ(parser.p->Unquote(nullptr, 0, text, exact, 4, &cch), S_OK);
-    EXPECT_EQ(cch, 4);
-    EXPECT_STREQ(exact, "a@b");
 }
 
 TEST(UnquoteInterface, EmptyResultLeavesBufferAndCount)
