@@ -6,7 +6,7 @@
 #include "CheckScripts.h"
 #include "Utf8.h"
 
-const CheckReason kCheckReasons[7] = {
+const CheckReason kCheckReasons[9] = {
     {"name-address", "the display name holds an address other than the recipient's own"},
     {"extra-address", "a second address for the recipient, kept in its name after a syntax error"},
     {"quoted-local-part", "a quoted local part holds @, < or >"},
@@ -14,6 +14,8 @@ const CheckReason kCheckReasons[7] = {
     {"invisible", "an invisible or direction-changing character in the name or address"},
     {"mixed-script", "a word of the name or address mixes scripts"},
     {"punycode-mixed-script", "a punycode (xn--) domain label whose Unicode form mixes scripts"},
+    {"dropped-address", "an address in the line that the library kept in no recipient"},
+    {"encoded-address", "an address that holds encoded words, which some readers decode and show"},
 };
 
 namespace {
@@ -88,6 +90,29 @@ std::vector<std::string> WordsOf(const std::string& text)
     return words;
 }
 
+// The library takes a group ("team: a@x, b@y;") as one recipient whose
+// address is the whole group; its members are the addresses to look at.
+std::vector<std::string> MemberAddresses(const std::string& address)
+{
+    const size_t colon = address.find(':');
+    const size_t at = address.find('@');
+    if (colon == std::string::npos || (at != std::string::npos && at < colon) || address.back() != ';') {
+        return {address};
+    }
+    std::vector<std::string> members;
+    size_t pos = colon + 1;
+    while (pos < address.size()) {
+        size_t end = address.find_first_of(",;", pos);
+        if (end == std::string::npos) end = address.size();
+        std::string member = address.substr(pos, end - pos);
+        size_t begin = member.find_first_not_of(" \t");
+        size_t last = member.find_last_not_of(" \t");
+        if (begin != std::string::npos) members.push_back(member.substr(begin, last - begin + 1));
+        pos = end + 1;
+    }
+    return members;
+}
+
 struct Rules {
     const std::string& line;
     const std::vector<std::string>& syntaxErrors;
@@ -112,18 +137,21 @@ struct Rules {
                 extra = extra || (error.find(found) != std::string::npos &&
                                   name.find("(" + error + ")") != std::string::npos);
             }
-            if (extra) {
-                Add("extra-address", found);
-            } else if (!r.address || !SameAddress(found, *r.address)) {
-                Add("name-address", found);
-            }
+            // The recipient's own address again ("a@x <a@x>", as mailing
+            // lists write it) deceives no one.
+            if (r.address && SameAddress(found, *r.address)) continue;
+            Add(extra ? "extra-address" : "name-address", found);
         }
     }
 
     void AddressShape(const Recipient& r)
     {
         if (!r.address) return;
-        const std::string& address = *r.address;
+        for (const std::string& member : MemberAddresses(*r.address)) AddressShape(member);
+    }
+
+    void AddressShape(const std::string& address)
+    {
         const size_t first = address.find('@');
         const size_t last = address.rfind('@');
         const size_t lastMark = address.find_last_of("@<>", last == std::string::npos ? 0 : last - 1);
@@ -151,6 +179,12 @@ struct Rules {
             }
         }
         if (first != last) Add("several-at", address);
+        // Encoded words belong in names and comments only; in an address a
+        // reader that decodes them anyway shows what the attacker chose.
+        const size_t word = address.find("=?");
+        if (word != std::string::npos && address.find("?=", word + 2) != std::string::npos) {
+            Add("encoded-address", address);
+        }
     }
 
     void Invisible(const Recipient& r)
@@ -185,7 +219,11 @@ struct Rules {
     void Punycode(const Recipient& r)
     {
         if (!r.address) return;
-        const std::string& address = *r.address;
+        for (const std::string& member : MemberAddresses(*r.address)) Punycode(member);
+    }
+
+    void Punycode(const std::string& address)
+    {
         size_t at = address.rfind('@');
         std::string domain = at == std::string::npos ? address : address.substr(at + 1);
         size_t pos = 0;
@@ -209,6 +247,33 @@ struct Rules {
 
 }  // namespace
 
+namespace {
+
+// Address text of the line that the library kept neither as an address
+// nor in a name ("alice@x(<bob@y>" gives alice@x alone): what one reader
+// shows and another drops. Encoded words are left out; their text is
+// checked once decoded, in the name.
+void DroppedAddresses(const std::vector<Recipient>& recipients, const std::string& line,
+                      std::vector<CheckFinding>* pFindings)
+{
+    if (recipients.empty()) return;
+    for (const std::string& found : AddressesIn(line)) {
+        if (found.find("=?") != std::string::npos) continue;
+        bool kept = false;
+        size_t owner = 0;
+        for (size_t i = 0; i < recipients.size() && !kept; ++i) {
+            for (const std::optional<std::string>* pField : {&recipients[i].address, &recipients[i].displayName}) {
+                kept = kept || (*pField && (*pField)->find(found) != std::string::npos);
+            }
+            // The recipient written last before the text owns the finding.
+            if (recipients[i].address && line.find(*recipients[i].address) < line.find(found)) owner = i;
+        }
+        if (!kept) pFindings->push_back({owner, "dropped-address", found});
+    }
+}
+
+}  // namespace
+
 std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
                                           const std::vector<std::string>& syntaxErrors)
 {
@@ -223,6 +288,7 @@ std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipien
         rules.Scripts(r);
         rules.Punycode(r);
     }
+    DroppedAddresses(recipients, line, &findings);
     return findings;
 }
 

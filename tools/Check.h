@@ -16,6 +16,11 @@
 //   mixed-script       a word of the name or address mixes scripts
 //                      (CheckScripts.h)
 //   punycode-mixed-script  a domain label in punycode whose Unicode form mixes scripts
+//   dropped-address    an address in the line that the library kept in no
+//                      recipient, neither as address nor in a name
+//                      (alice@x.org(<bob@y.org>): readers differ on it
+//   encoded-address    an address holding encoded words (=?utf-8?b?...?=@x),
+//                      which some readers decode and show
 //
 // Plain functions; any thread may call them.
 #ifndef RECIPLINE_TOOLS_CHECK_H
@@ -38,7 +43,7 @@ struct CheckReason {
     const char* pszSummary;
 };
 // Every reason code, in the order findings are given for one recipient.
-extern const CheckReason kCheckReasons[7];
+extern const CheckReason kCheckReasons[9];
 
 // The findings for the recipients parsed from line (both in UTF-8, names
 // decoded). syntaxErrors are the texts of the library's PARSE ERROR lines

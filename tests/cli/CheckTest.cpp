@@ -35,12 +35,17 @@ TEST(Check, EachRuleFiresAndLookAlikesPass)
         // The name repeating the recipient's own address, in another case.
         {"\"Bob@Bank.com\" <bob@bank.com>", {{"Bob@Bank.com", "SMTP", "bob@bank.com"}}, {}, {}},
         {"bob@bank.com <evil@x.com>", {{"(evil@x.com)", "SMTP", "bob@bank.com"}}, {"evil@x.com"}, {"extra-address"}},
+        // The recipient's own address written twice, as mailing lists do.
+        {"a@x.org <a@x.org>", {{"(a@x.org)", "SMTP", "a@x.org"}}, {"a@x.org"}, {}},
         // The same recipient when the error text is not known.
         {"bob@bank.com <evil@x.com>", {{"(evil@x.com)", "SMTP", "bob@bank.com"}}, {}, {"name-address"}},
         {"\"a@bank.com\"@evil.com", {{std::nullopt, "SMTP", "a@bank.com@evil.com"}}, {}, {"quoted-local-part"}},
         {"\"a<b>\"@x", {{std::nullopt, "SMTP", "a<b>@x"}}, {}, {"quoted-local-part"}},
         {"\"a\\\"b@c\"@x", {{std::nullopt, "SMTP", "a\"b@c@x"}}, {}, {"quoted-local-part"}},
         {"a@b@c", {{std::nullopt, "LNOTES", "a@b@c"}}, {}, {"several-at"}},
+        {"alice@x.org(<bob@y.org>", {{std::nullopt, "SMTP", "alice@x.org"}}, {}, {"dropped-address"}},
+        {"x <@route:a@b>", {{"x", "route", "a@b"}}, {}, {}},
+        {"=?utf-8?b?YUBi?=@evil.com", {{std::nullopt, "SMTP", "=?utf-8?b?YUBi?=@evil.com"}}, {}, {"encoded-address"}},
         {"\"first.last\"@x", {{std::nullopt, "SMTP", "first.last@x"}}, {}, {}},
         {"Ann\xE2\x80\xAE <a@x>", {{"Ann\xE2\x80\xAE", "SMTP", "a@x"}}, {}, {"invisible"}},
         {"a\xE2\x80\x8B@x", {{std::nullopt, "SMTP", "a\xE2\x80\x8B@x"}}, {}, {"invisible"}},
@@ -62,6 +67,9 @@ TEST(Check, EachRuleFiresAndLookAlikesPass)
         {"a@xn--bcher-kva.de", {{std::nullopt, "SMTP", "a@xn--bcher-kva.de"}}, {}, {}},
         {"a@b (a@b)", {{"a@b", "SMTP", "a@b"}}, {}, {}},
         {"Ann Lee <ann@x.com>, bob@y.org", {{"Ann Lee", "SMTP", "ann@x.com"}, {std::nullopt, "SMTP", "bob@y.org"}}, {}, {}},
+        // A group is one recipient to the library; its members count one by one.
+        {"team: a@x, b@y;", {{std::nullopt, "SMTP", "team: a@x, b@y;"}}, {}, {}},
+        {"team: a@x, b@y@z;", {{std::nullopt, "SMTP", "team: a@x, b@y@z;"}}, {}, {"several-at"}},
         {"Mr. Smith <s@host.>", {{"Mr Smith", "SMTP", "s@host."}}, {}, {}},
     };
     for (const RuleCase& c : cases) EXPECT_EQ(Reasons(c), c.wantReasons) << c.pszLine;
