@@ -6,6 +6,8 @@
 // LeakSanitizer checks at exit that no failure point leaked.
 //
 // The closing summary lists how many failure points each operation had.
+// Every operation's cases are here, as rows of its sweep: one table for
+// the whole interface.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,6 +78,10 @@ IRecipList* MakeList(const std::vector<Recipient>& recips)
 
 const std::vector<Recipient> kThree = {
     {"Jane Doe", "SMTP", "jane@corp"}, {std::nullopt, "EX", "/o=Org/ou=Site/cn=Recipients/cn=jdoe"}, {"Bob", std::nullopt, std::nullopt}};
+// Two recipients without a type, and one with a name and type but no
+// address: the shapes a host builds by hand.
+const std::vector<Recipient> kTwoUntyped = {{"Ann", std::nullopt, "a@host"}, {"Bob", std::nullopt, "a@host"}};
+const Recipient kNoAddress = {"New", "SMTP", std::nullopt};
 
 // --- factories, IRecip, IRecipList ------------------------------------------
 
@@ -113,7 +119,8 @@ TEST(OomFactories, HandOutNullWithSuccess)
 TEST(OomRecip, GetPropFailsCleanly)
 {
     const std::string kLong(5000, 'n');
-    IRecip* recip = MakeRecip({kLong, "SMTP", std::nullopt});
+    for (const Recipient& start : {Recipient{kLong, "SMTP", std::nullopt}, kNoAddress}) {
+    IRecip* recip = MakeRecip(start);
     for (uint32_t tag : {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS, 0x3004001Eu}) {
         const std::optional<std::string> want = ReadProp(recip, tag);
         const HRESULT wantHr = want ? S_OK : S_FALSE;
@@ -131,9 +138,11 @@ TEST(OomRecip, GetPropFailsCleanly)
                                                    psz = nullptr;
                                                });
         Record("IRecip::GetProp", points);
-        EXPECT_EQ(ReadRecipient(recip), (Recipient{kLong, "SMTP", std::nullopt}));
+        if (want) EXPECT_GE(points, 1u) << std::hex << tag;  // the copy handed out
+        EXPECT_EQ(ReadRecipient(recip), start);
     }
     recip->Release();
+    }
 }
 
 TEST(OomRecip, SetPropLeavesTheOldValue)
@@ -141,11 +150,13 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
     struct Row {
         uint32_t tag;
         std::string value;
+        Recipient start = {"Old Name", "SMTP", std::nullopt};
     };
-    const Row rows[] = {{PR_EMAIL_ADDRESS, "new@host"}, {PR_DISPLAY_NAME, "Replaced Name"},
-                        {PR_ADDRTYPE, std::string(3000, 'T')}, {PR_DISPLAY_NAME, ""}, {0x3004001Eu, "not served"}};
+    const Row rows[] = {{PR_EMAIL_ADDRESS, "new@host"},        {PR_DISPLAY_NAME, "Replaced Name"},
+                        {PR_ADDRTYPE, std::string(3000, 'T')}, {PR_DISPLAY_NAME, ""},
+                        {0x3004001Eu, "not served"},           {PR_EMAIL_ADDRESS, "new@host", kNoAddress}};
     for (const Row& row : rows) {
-        IRecip* recip = MakeRecip({"Old Name", "SMTP", std::nullopt});
+        IRecip* recip = MakeRecip(row.start);
         const Recipient before = ReadRecipient(recip);
         HRESULT hr = S_OK;
         const size_t points = failalloc::Sweep([&] { hr = recip->SetProp(row.tag, row.value.c_str()); },
@@ -161,6 +172,13 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
         } else {
             EXPECT_EQ(hr, S_OK);
             EXPECT_EQ(ReadProp(recip, row.tag), row.value);
+            // The other properties are as they were; a new one needs room.
+            Recipient want = before;
+            std::optional<std::string>& set =
+                row.tag == PR_DISPLAY_NAME ? want.name : row.tag == PR_ADDRTYPE ? want.type : want.address;
+            if (!set) EXPECT_GE(points, 1u);
+            set = row.value;
+            EXPECT_EQ(ReadRecipient(recip), want);
         }
         recip->Release();
     }
@@ -192,10 +210,17 @@ TEST(OomRecip, FreeBufferReleaseGetCountSetStyleNeverAllocate)
 
 TEST(OomList, AddAndSetAtLeaveTheListAsItWas)
 {
-    const Recipient added = {"New One", "X400", "c=US;a=ADMD;p=Org;s=New;"};
+    struct Row {
+        std::vector<Recipient> before;
+        Recipient added;
+    };
+    const Row rows[] = {{kThree, {"New One", "X400", "c=US;a=ADMD;p=Org;s=New;"}}, {kTwoUntyped, kNoAddress}};
+    for (const Row& row : rows)
     for (const char* op : {"IRecipList::Add", "IRecipList::SetAt"}) {
+        const Recipient& added = row.added;
+        const std::vector<Recipient>& before = row.before;
         const bool bAdd = std::strcmp(op, "IRecipList::Add") == 0;
-        IRecipList* list = MakeList(kThree);
+        IRecipList* list = MakeList(before);
         IRecip* recip = MakeRecip(added);
         HRESULT hr = S_OK;
         const size_t points = failalloc::Sweep([&] { hr = bAdd ? list->Add(recip) : list->SetAt(1, recip); },
@@ -203,12 +228,12 @@ TEST(OomList, AddAndSetAtLeaveTheListAsItWas)
                                                    EXPECT_EQ(ReadRecipient(recip), added) << n;
                                                    if (!fired) return;
                                                    EXPECT_EQ(hr, E_OUTOFMEMORY) << op << " at " << n;
-                                                   EXPECT_EQ(ReadList(list), kThree) << op << " at " << n;
+                                                   EXPECT_EQ(ReadList(list), before) << op << " at " << n;
                                                });
         EXPECT_EQ(hr, S_OK);
         EXPECT_GE(points, 1u);
         Record(op, points);
-        std::vector<Recipient> want = kThree;
+        std::vector<Recipient> want = before;
         if (bAdd) {
             want.push_back(added);
         } else {
@@ -222,8 +247,9 @@ TEST(OomList, AddAndSetAtLeaveTheListAsItWas)
 
 TEST(OomList, GetAtHandsOutNullOrACopy)
 {
-    IRecipList* list = MakeList(kThree);
-    for (int32_t i = 0; i < 3; ++i) {
+    for (const std::vector<Recipient>& recips : {kThree, kTwoUntyped}) {
+    IRecipList* list = MakeList(recips);
+    for (int32_t i = 0; i < static_cast<int32_t>(recips.size()); ++i) {
         HRESULT hr = S_OK;
         IRecip* out = nullptr;
         const size_t points = failalloc::Sweep([&] { out = reinterpret_cast<IRecip*>(1), hr = list->GetAt(i, &out); },
@@ -233,14 +259,16 @@ TEST(OomList, GetAtHandsOutNullOrACopy)
                                                        EXPECT_EQ(out, nullptr) << n;
                                                    }
                                                    if (out) {
-                                                       EXPECT_EQ(ReadRecipient(out), kThree[i]) << n;
+                                                       EXPECT_EQ(ReadRecipient(out), recips[i]) << n;
                                                        out->Release();
                                                    }
                                                });
+        EXPECT_GE(points, 1u);
         Record("IRecipList::GetAt", points);
     }
-    EXPECT_EQ(ReadList(list), kThree);
+    EXPECT_EQ(ReadList(list), recips);
     list->Release();
+    }
 }
 
 TEST(OomList, RemoveAtAlwaysRemoves)
