@@ -6,7 +6,7 @@
 #include "CheckScripts.h"
 #include "Utf8.h"
 
-const CheckReason kCheckReasons[9] = {
+const CheckReason kCheckReasons[10] = {
     {"name-address", "the display name holds an address other than the recipient's own"},
     {"extra-address", "a second address for the recipient, kept in its name after a syntax error"},
     {"quoted-local-part", "a quoted local part holds @, < or >"},
@@ -14,6 +14,7 @@ const CheckReason kCheckReasons[9] = {
     {"invisible", "an invisible or direction-changing character in the name or address"},
     {"mixed-script", "a word of the name or address mixes scripts"},
     {"punycode-mixed-script", "a punycode (xn--) domain label whose Unicode form mixes scripts"},
+    {"punycode-look-alike", "a punycode (xn--) label in another script that looks like an ASCII one (Linux)"},
     {"dropped-address", "an address in the line that the library kept in no recipient"},
     {"encoded-address", "an address that holds encoded words, which some readers decode and show"},
 };
@@ -233,11 +234,17 @@ struct Rules {
             std::string label = domain.substr(pos, dot - pos);
             std::string unicode, scripts;
             if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") && PunycodeLabelToUnicode(label, &unicode)) {
+                bool mixed = false;
                 for (const std::string& word : WordsOf(unicode)) {
                     if (WordMixesScripts(word, &scripts)) {
                         Add("punycode-mixed-script", label + " = " + unicode + " (" + scripts + ")");
+                        mixed = true;
                         break;
                     }
+                }
+                std::string lookAlike;
+                if (!mixed && LooksLikeAsciiLabel(unicode, &lookAlike)) {
+                    Add("punycode-look-alike", label + " = " + unicode + " (looks like " + lookAlike + ")");
                 }
             }
             pos = dot + 1;

@@ -16,6 +16,9 @@
 //   mixed-script       a word of the name or address mixes scripts
 //                      (CheckScripts.h)
 //   punycode-mixed-script  a domain label in punycode whose Unicode form mixes scripts
+//   punycode-look-alike  a punycode label wholly in another script that
+//                      looks like an ASCII one (xn--80ak6aa92e, Cyrillic
+//                      "apple"); Linux only, from ICU's confusable data
 //   dropped-address    an address in the line that the library kept in no
 //                      recipient, neither as address nor in a name
 //                      (alice@x.org(<bob@y.org>): readers differ on it
@@ -43,7 +46,7 @@ struct CheckReason {
     const char* pszSummary;
 };
 // Every reason code, in the order findings are given for one recipient.
-extern const CheckReason kCheckReasons[9];
+extern const CheckReason kCheckReasons[10];
 
 // The findings for the recipients parsed from line (both in UTF-8, names
 // decoded). syntaxErrors are the texts of the library's PARSE ERROR lines

@@ -19,6 +19,12 @@ bool WordMixesScripts(const std::string& word, std::string* pScripts);
 // false when it is not valid punycode.
 bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode);
 
+// True when a label's Unicode form, not ASCII itself, looks like an ASCII
+// label (Cyrillic аррӏе for apple); *pLookAlike is that ASCII text. Linux
+// only (ICU's confusable skeleton); the Windows build has no such data and
+// says false.
+bool LooksLikeAsciiLabel(const std::string& unicode, std::string* pLookAlike);
+
 // What does the checking, for --version: "ICU 72.1" or "the command's own tables".
 std::string ScriptDataName();
 

@@ -84,6 +84,26 @@ bool WordMixesScripts(const std::string& word, std::string* pScripts)
     return true;
 }
 
+bool LooksLikeAsciiLabel(const std::string& unicode, std::string* pLookAlike)
+{
+    const USpoofChecker* pChecker = Checker();
+    if (!pChecker || unicode.empty() || unicode.size() > 1000 || !IsValidUtf8(unicode)) return false;
+    bool ascii = true;
+    for (char c : unicode) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return false;
+    std::vector<char> skeleton(4 * unicode.size() + 16);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = uspoof_getSkeletonUTF8(pChecker, 0, unicode.data(), static_cast<int32_t>(unicode.size()),
+                                       skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
+    if (U_FAILURE(status) || n <= 0) return false;
+    std::string text(skeleton.data(), static_cast<size_t>(n));
+    for (char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    *pLookAlike = text;
+    return true;
+}
+
 bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode)
 {
     const UIDNA* pIdna = Idna();

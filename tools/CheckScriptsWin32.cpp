@@ -21,3 +21,8 @@ std::string ScriptDataName()
 {
     return "the command's own tables (Latin, Greek, Cyrillic)";
 }
+
+bool LooksLikeAsciiLabel(const std::string&, std::string*)
+{
+    return false;
+}
