@@ -6,27 +6,27 @@
 
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "recipline.h"
 
 namespace {
 
 // One recipient of a random shape; the seed makes the corpus the same on
 // every run.
-std::string Recipient(std::mt19937& rng)
+std::string Recipient(Random& random)
 {
     static const char* const first[] = {"John", "Mary", "Wei", "Olga", "Pierre", "Ana", "J\xc3\xbcrgen", "Zo\xc3\xab"};
     static const char* const last[] = {"Smith", "Nguyen", "Garcia", "O'Brien", "M\xc3\xbcller", "Kowalski"};
     static const char* const domain[] = {"example.com", "mail.example.org", "host", "corp.acme.co.uk"};
-    auto pick = [&](const auto& list) { return std::string(list[rng() % (sizeof list / sizeof list[0])]); };
+    auto pick = [&](const auto& list) { return std::string(list[random.Below(sizeof list / sizeof list[0])]); };
     const std::string f = pick(first), l = pick(last), d = pick(domain);
     std::string user = f + "." + l;
     for (char& c : user)
         if (c == '\'') c = '_';
-    switch (rng() % 16) {
+    switch (random.Below(16)) {
     case 0: return user + "@" + d;
     case 1: return f + " " + l + " <" + user + "@" + d + ">";
     case 2: return "\"" + l + ", " + f + "\" <" + user + "@" + d + ">";
@@ -49,13 +49,13 @@ std::string Recipient(std::mt19937& rng)
 // Lines of 1 to 8 recipients, until about cbTotal bytes.
 std::vector<std::string> Corpus(size_t cbTotal)
 {
-    std::mt19937 rng(20240601);
+    Random random(20240601);
     std::vector<std::string> lines;
     size_t cb = 0;
     while (cb < cbTotal) {
         std::string line;
-        const int n = 1 + static_cast<int>(rng() % 8);
-        for (int i = 0; i < n; ++i) line += (i ? ", " : "") + Recipient(rng);
+        const int n = 1 + static_cast<int>(random.Below(8));
+        for (int i = 0; i < n; ++i) line += (i ? ", " : "") + Recipient(random);
         cb += line.size();
         lines.push_back(std::move(line));
     }

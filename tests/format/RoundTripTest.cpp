@@ -4,7 +4,7 @@
 // fall into one of the classes below, each a behaviour of the parser or the
 // formatter that the library is meant to have. A difference of any other
 // kind fails the test with the line that shows it, and so do fewer lists
-// coming back the same than the 1815 of 3000 they do.
+// coming back the same than the 1754 of 3000 they do.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "CallerBuffer.h"
 #include "RecipHelpers.h"
+#include "TestText.h"
 #include "recipline.h"
 
 namespace {
@@ -53,11 +55,8 @@ std::string GeneratedRecipient(uint32_t r)
 std::vector<std::string> Population()
 {
     std::vector<std::string> lines;
-    uint32_t seed = 2024;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
-    };
+    Random random(2024);
+    auto next = [&] { return static_cast<uint32_t>(random.Next() >> 40); };
     for (int i = 0; i < 3000; ++i) {
         std::string line = GeneratedRecipient(next());
         for (uint32_t more = next() % 3; more > 0; --more) line += ", " + GeneratedRecipient(next());
@@ -78,13 +77,11 @@ HRESULT RoundTrip(IRecipParser* parser, const std::string& line, Lists& out)
     IRecipList* list = nullptr;
     if (parser->Parse(line.c_str(), &list) < 0 || !list) return E_FAIL;
     out.first = ReadList(list);
-    int32_t cch = 0;
-    HRESULT hr = parser->Format(list, 2, 0, nullptr, 0, &cch);
-    std::string text(cch > 0 ? cch : 1, '\0');
-    if (hr == TYPE_E_BUFFERTOOSMALL) hr = parser->Format(list, 2, 0, &text[0], cch, &cch);
+    std::string text;
+    const HRESULT hr = ReadViaBuffer(
+        [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Format(list, 2, 0, buf, cb, pcch); }, &text);
     list->Release();
     if (hr != S_OK) return hr;
-    text.resize(cch - 1);
     out.formatted = text;
     IRecipList* again = nullptr;
     if (parser->Parse(text.c_str(), &again) < 0 || !again) return E_FAIL;
@@ -304,7 +301,7 @@ TEST(RoundTrip, Style2KeepsTheRecipients)
     // the count that comes back unchanged: a fault that hides inside an
     // accepted class still lowers it. Raise the floor when a class is
     // mended.
-    constexpr int kSameAtLeast = 1815;
+    constexpr int kSameAtLeast = 1754;
     EXPECT_EQ(total, 3000);
     EXPECT_GE(same, kSameAtLeast) << "lists that came back with the same recipients";
 }

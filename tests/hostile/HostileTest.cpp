@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CallerBuffer.h"
 #include "RecipHelpers.h"
 #include "recipline.h"
 
@@ -35,14 +36,7 @@ protected:
     template <typename Call>
     static HRESULT ViaBuffer(const Call& call, std::string* pText)
     {
-        int32_t cch = 0;
-        HRESULT hr = call(nullptr, 0, &cch);
-        pText->clear();
-        if (hr != TYPE_E_BUFFERTOOSMALL) return hr;
-        std::vector<char> buf(static_cast<size_t>(cch));
-        hr = call(buf.data(), cch, &cch);
-        if (hr == S_OK) pText->assign(buf.data(), static_cast<size_t>(cch - 1));
-        return hr;
+        return ReadViaBuffer(call, pText);
     }
 
     static HRESULT Format(IRecipList* list, int32_t nStyle, std::string* pText)

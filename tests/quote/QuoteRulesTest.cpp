@@ -8,6 +8,7 @@
 
 #include "QuoteCharSets.h"
 #include "QuoteRules.h"
+#include "TestText.h"
 
 namespace {
 
@@ -194,11 +195,8 @@ TEST(QuoteRulesHostile, OnlyAddQuotesAndBackslashes)
     const char* const pieces[] = {"a", " ", "\"", "@", ".", ",", ";", ":", "/", "=", "|", "#", "[", "]",
                                   "<", ">", "(", ")", "\t", "\r\n", "\x01", "\xff", "CN=", " at "};
     const int codes[] = {kDisplay, 0, 1, 2, 3, 4, 5, 6, 19, 9};
-    uint32_t seed = 12345;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 16;
-    };
+    Random random(12345);
+    auto next = [&] { return static_cast<unsigned>(random.Next() >> 40); };
     for (int round = 0; round < 4000; ++round) {
         std::string text;
         for (unsigned i = 0, len = next() % 14; i < len; ++i) text += pieces[next() % std::size(pieces)];

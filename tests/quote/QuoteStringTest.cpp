@@ -11,6 +11,7 @@
 
 #include "FailingAlloc.h"
 #include "QuoteString.h"
+#include "TestText.h"
 
 namespace {
 
@@ -130,11 +131,8 @@ TEST(QuoteStringHostile, GeneratedLines)
     const char* const pieces[] = {"a", " ", "\"", "\\", "@", ".", ",", ";", ":", "/", "=", "|", "#", "<", ">",
                                   "(", ")", "}", "[", "]", "\t", "\r\n", "\x01", "\xff", "CN=", "SMTP:", "c=",
                                   "cn=", "/o=", "x.y.z"};
-    uint32_t seed = 7;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 16;
-    };
+    Random random(7);
+    auto next = [&] { return static_cast<unsigned>(random.Next() >> 40); };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         for (unsigned i = 0, len = 1 + next() % 16; i < len; ++i) text += pieces[next() % std::size(pieces)];

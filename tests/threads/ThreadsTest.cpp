@@ -20,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "CallerBuffer.h"
 #include "Platform.h"
 #include "RecipHelpers.h"
+#include "TestText.h"
 #include "Trace.h"
 #include "recipline.h"
 
@@ -41,16 +43,9 @@ double Seconds()
 template <typename Call>
 std::string ViaBuffer(const Call& call, HRESULT* phr)
 {
-    int32_t cch = 0;
-    HRESULT hr = call(nullptr, 0, &cch);
-    if (hr == TYPE_E_BUFFERTOOSMALL) {
-        std::vector<char> buf(static_cast<size_t>(cch));
-        hr = call(buf.data(), cch, &cch);
-        *phr = hr;
-        return hr == S_OK ? std::string(buf.data()) : std::string();
-    }
-    *phr = hr;
-    return std::string();
+    std::string text;
+    *phr = ReadViaBuffer(call, &text);
+    return text;
 }
 
 // Everything the threads compute for one text.
@@ -253,10 +248,9 @@ TEST(Threads, ReadersShareOneListAndOneRecipient)
     std::vector<std::thread> threads;
     for (int t = 0; t < kReaders; ++t) {
         threads.emplace_back([&, t] {
-            uint32_t seed = 2166136261u ^ static_cast<uint32_t>(t);
+            Random random(2166136261u ^ static_cast<uint32_t>(t));
             for (int j = 0; j < kReadsPerThread && mismatches.count.load() == 0; ++j) {
-                seed = seed * 1664525u + 1013904223u;
-                const int32_t i = static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(kRecipients));
+                const int32_t i = static_cast<int32_t>(random.Below(static_cast<size_t>(kRecipients)));
                 IRecip* recip = nullptr;
                 if (list->GetAt(i, &recip) != S_OK || !recip) {
                     mismatches.Add("GetAt " + std::to_string(i) + " failed");

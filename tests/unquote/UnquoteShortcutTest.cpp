@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ScannerCommon.h"
+#include "TestText.h"
 #include "Unquote.h"
 
 namespace {
@@ -56,12 +56,10 @@ TEST_P(UnquoteShortcut, NamedShapes)
 TEST_P(UnquoteShortcut, RandomTexts)
 {
     const char alphabet[] = "\"\\(),:[] \t\r\naZ0_.@<>;\xe9";
-    std::mt19937 rng(20261222);
-    std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 2);
-    std::uniform_int_distribution<int> length(0, 12);
+    Random random(20261222);
     for (int i = 0; i < 20000; ++i) {
         std::string text;
-        for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        for (size_t n = random.Below(13); n > 0; --n) text += alphabet[random.Below(sizeof alphabet - 1)];
         ExpectAsScanner(text);
         if (HasFailure()) return;
     }
