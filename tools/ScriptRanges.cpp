@@ -44,20 +44,22 @@ Script ScriptOf(char32_t code)
 
 bool WordMixesLatinGreekCyrillic(const std::string& word, std::string* pScripts)
 {
+    // The scripts in the order the word first uses them, as the ICU build names them.
+    static const char* const kNames[] = {"", "Latin", "Greek", "Cyrillic"};
     bool seen[4] = {};
+    std::string names;
+    int count = 0;
     size_t pos = 0;
     char32_t code;
     while (pos < word.size()) {
         if (!ReadUtf8(word, &pos, &code)) return false;
-        seen[ScriptOf(code)] = true;
+        Script script = ScriptOf(code);
+        if (script == kNone || seen[script]) continue;
+        seen[script] = true;
+        if (count++) names += '+';
+        names += kNames[script];
     }
-    if (seen[kLatin] + seen[kGreek] + seen[kCyrillic] < 2) return false;
-    std::string names;
-    for (auto [script, name] : {std::pair{kLatin, "Latin"}, {kGreek, "Greek"}, {kCyrillic, "Cyrillic"}}) {
-        if (!seen[script]) continue;
-        if (!names.empty()) names += '+';
-        names += name;
-    }
+    if (count < 2) return false;
     *pScripts = names;
     return true;
 }

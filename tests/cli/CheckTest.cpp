@@ -105,7 +105,7 @@ TEST(CheckScripts, TheSmallerCheckSeesLatinGreekAndCyrillic)
     EXPECT_TRUE(WordMixesLatinGreekCyrillic("p\xD0\xB0ypal", &scripts));
     EXPECT_EQ(scripts, "Latin+Cyrillic");
     EXPECT_TRUE(WordMixesLatinGreekCyrillic("\xCE\xB1" "b", &scripts));
-    EXPECT_EQ(scripts, "Latin+Greek");
+    EXPECT_EQ(scripts, "Greek+Latin");
     for (const char* psz : {"paypal", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "J\xC3\xBCrgen", "2\xCE\xB1", "\xFF" "a\xD0\xB0"}) {
         EXPECT_FALSE(WordMixesLatinGreekCyrillic(psz, &scripts)) << psz;
     }
