@@ -15,8 +15,9 @@ By default a LocalCluster of N worker processes (4) runs it; --scheduler
 tcp://host:8786 sends the same graph to a running cluster instead, whose
 workers must see the archive at the same path and have recipline installed.
 --workers 0 runs it in this process without Dask, the figure a cluster's
-result must match. It prints the totals and the commonest addresses; --json
-writes every field's record, one JSON object a line, in the archive's order.
+result must match. It prints the totals and the commonest addresses, counted
+on the workers; --json brings every field's record back instead and writes
+them, one JSON object a line, in the archive's order.
 Run it with /usr/bin/python3, whose Dask is Debian's python3-dask.
 """
 import argparse
@@ -127,19 +128,35 @@ def run_in_process(path):
     return records
 
 
-def run_on_dask(path, client, chunk_bytes):
+def counts(records):
+    """Messages, fields, recipients by type and by address, of some records."""
+    records = list(records)
+    types = collections.Counter(t for _, _, rs in records for (_, t, _) in rs)
+    addresses = collections.Counter(a for _, _, rs in records for (_, _, a) in rs if a)
+    return len({r[0] for r in records}), len(records), types, addresses
+
+
+def merge(parts):
+    """counts() of several partitions into one; a message lies in one only."""
+    messages, fields, types, addresses = 0, 0, collections.Counter(), collections.Counter()
+    for m, f, t, a in parts:
+        messages, fields = messages + m, fields + f
+        types.update(t)
+        addresses.update(a)
+    return messages, fields, types, addresses
+
+
+def run_on_dask(path, client, chunk_bytes, keep_records):
+    """The records (keep_records), or only their counts, which the workers
+    make so that little comes back to this process."""
     import dask.bag as db
 
     ranges = byte_ranges(path, chunk_bytes)
     messages = db.from_sequence(ranges, npartitions=len(ranges)).map(lambda r: messages_in_range(path, r)).flatten()
-    return messages.map(address_fields).flatten().compute(scheduler=client.get)
-
-
-def summary(records):
-    messages = len({r[0] for r in records})
-    types = collections.Counter(t for _, _, rs in records for (_, t, _) in rs)
-    addresses = collections.Counter(a for _, _, rs in records for (_, _, a) in rs if a)
-    return messages, types, addresses
+    records = messages.map(address_fields).flatten()
+    if keep_records:
+        return records.compute(scheduler=client.get)
+    return records.reduction(counts, merge).compute(scheduler=client.get)
 
 
 def main(argv=None):
@@ -151,28 +168,32 @@ def main(argv=None):
     ap.add_argument("--json", help="write the records here, one JSON object a line")
     args = ap.parse_args(argv)
 
+    keep = bool(args.json)
     t0 = time.perf_counter()
     if args.workers == 0 and not args.scheduler:
-        records = run_in_process(args.archive)
+        result = run_in_process(args.archive)
+        if not keep:
+            result = counts(result)
     else:
         from dask.distributed import Client, LocalCluster
 
         chunk = max(1, int(args.chunk_mb * 1e6))
         if args.scheduler:
             with Client(args.scheduler) as client:
-                records = run_on_dask(args.archive, client, chunk)
+                result = run_on_dask(args.archive, client, chunk, keep)
         else:
             with LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
                               dashboard_address=None) as cluster, Client(cluster) as client:
                 t0 = time.perf_counter()  # the cluster's start is not the work's
-                records = run_on_dask(args.archive, client, chunk)
+                result = run_on_dask(args.archive, client, chunk, keep)
     seconds = time.perf_counter() - t0
-    records.sort(key=lambda r: r[0])  # stable: a message's fields stay in their order
-
-    messages, types, addresses = summary(records)
+    if keep:
+        records = sorted(result, key=lambda r: r[0])  # stable: a message's fields stay in their order
+        result = counts(records)
+    messages, fields, types, addresses = result
     size = os.path.getsize(args.archive)
     print("%d messages, %d address fields, %d recipients in %.2f s (%.0f messages/s, %.1f MB/s)"
-          % (messages, len(records), sum(types.values()), seconds, messages / seconds if seconds else 0,
+          % (messages, fields, sum(types.values()), seconds, messages / seconds if seconds else 0,
              size / 1e6 / seconds if seconds else 0))
     print("types: " + ", ".join("%s %d" % (t or "-", n) for t, n in types.most_common()))
     for address, n in addresses.most_common(5):

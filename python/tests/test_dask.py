@@ -1,6 +1,6 @@
 """The Dask example on a small generated archive: its byte ranges, cut
 anywhere, give every message once, and two worker processes give the same
-records as one process reading the whole archive."""
+records, and the same counts, as one process reading the whole archive."""
 import importlib.util
 import json
 import os
@@ -45,9 +45,8 @@ def test_a_first_message_without_a_from_line(tmp_path):
 
 
 def run_example(archive, out, *options):
-    env = dict(os.environ)
     subprocess.run([sys.executable, os.path.join(EXAMPLES, "mbox_dask.py"), archive, "--json", out, *options],
-                   check=True, env=env, timeout=300, stdout=subprocess.PIPE)
+                   check=True, timeout=300, stdout=subprocess.PIPE)
     with open(out, encoding="utf-8", errors="surrogateescape") as f:
         return [json.loads(line) for line in f]
 
@@ -62,3 +61,13 @@ def test_two_workers_match_one_process(archive, tmp_path):
     names = {tuple(x) for r in alone for x in r["recipients"]}
     assert any(n == "J\u00fcrgen M\u00fcller" for n, _, _ in names)
     assert {"EX", "X400", "LNOTES", "MS", "SMTP"} <= {t for _, t, _ in names}
+
+
+def test_counts_made_on_the_workers_match_one_process(archive):
+    def summary(*options):
+        out = subprocess.run([sys.executable, os.path.join(EXAMPLES, "mbox_dask.py"), archive, *options], check=True,
+                             timeout=300, stdout=subprocess.PIPE, text=True).stdout.splitlines()
+        # The first line holds the times.
+        return [out[0].split(" in ")[0]] + out[1:]
+
+    assert summary("--workers", "2", "--chunk-mb", "0.003") == summary("--workers", "0")

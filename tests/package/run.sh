@@ -2,12 +2,14 @@
 # The library as its users get it, one check for each way of consuming it:
 #  - the native build installed into a staging prefix, and the example built
 #    against that with find_package and with pkg-config, run with nothing of
-#    the build tree on any path; the command, copied into an installed tree
-#    that has moved, finding its library with no variable set, and saying
-#    where it looked when there is none;
+#    the build tree on any path; the Python module imported from there, and
+#    built by pip into a virtual environment against it; the command,
+#    copied into an installed tree that has moved, finding its library with
+#    no variable set, and saying where it looked when there is none;
 #  - the Debian packages built from a copy of the tree, lintian without
 #    errors, the runtime and -dev packages unpacked into a scratch root and
-#    the example built against that both ways, and the packaged command;
+#    the example built against that both ways, the packaged command and
+#    the Python module;
 #  - the win32 build installed (bin/, include/, lib/ with both import
 #    libraries and the .def), its version resources, the Microsoft import
 #    library's three decorated names, the example linked through the mingw
@@ -167,12 +169,35 @@ native_manual() {
     return $missing
 }
 
+# import_recipline SITE LIBPATH [PYTHON]: Debian's python3 (or PYTHON)
+# imports the module from SITE alone (the library through the module's own
+# search path, or LIBPATH) and gets the example's line back.
+import_recipline() {
+    local site=$1 libpath=$2 python=${3-/usr/bin/python3}
+    same "$expected" "$(run_clean "$libpath" env PYTHONPATH="$site" "$python" -c \
+        'import recipline; print(recipline.format(recipline.parse("John Smith <jsmith@host>, bob@host")))')"
+}
+
+# pip's way: a virtual environment that sees Debian's setuptools, the
+# module built from a copy of the sources against the staged library
+# (pkg-config), imported from the environment.
+native_pip() {
+    local src=$work/native/pip-src venv=$work/native/venv
+    mkdir -p "$src" && cp -r python tools interface CMakeLists.txt "$src/" &&
+        /usr/bin/python3 -m venv --system-site-packages "$venv" &&
+        PKG_CONFIG_PATH="$work/native/stage/lib/pkgconfig" "$venv/bin/pip" install -q --no-build-isolation --no-index \
+            "$src/python" &&
+        import_recipline "" "" "$venv/bin/python"
+}
+
 suite_native() {
     mkdir -p "$work/native"
     check native-build configure_build native build/package-native || return
     check native-install native_install
     check native-example-find-package example_find_package "$work/native/stage" "$work/native/stage/lib" "$work/native/ex"
     check native-example-pkg-config example_pkg_config "$work/native/stage/lib" "$work/native/pf"
+    check native-python import_recipline "$(echo "$work"/native/stage/lib/python3*/*-packages)" ""
+    check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
 }
@@ -189,7 +214,7 @@ deb_build() {
 deb_unpack() {
     local arch
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-    for p in librecipline1 librecipline-dev recipline; do
+    for p in librecipline1 librecipline-dev recipline python3-recipline; do
         dpkg -x "$work/deb/${p}_${version}_${arch}.deb" "$work/deb/root" || return 1
     done
     local libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -208,6 +233,7 @@ suite_deb() {
     check deb-example-pkg-config example_pkg_config "$libdir" "$work/deb/pf" "$work/deb/root"
     check deb-command same "0  -             SMTP  a@b" \
         "$(run_clean "" "$work/deb/root/usr/bin/recipline" parse a@b | tail -1)"
+    check deb-python import_recipline "$work/deb/root/usr/lib/python3/dist-packages" "$libdir"
 }
 
 # --- the win32 build, installed ----------------------------------------------
