@@ -138,7 +138,9 @@ TEST(OomRecip, GetPropFailsCleanly)
                                                    psz = nullptr;
                                                });
         Record("IRecip::GetProp", points);
-        if (want) EXPECT_GE(points, 1u) << std::hex << tag;  // the copy handed out
+        if (want) {
+            EXPECT_GE(points, 1u) << std::hex << tag;  // the copy handed out
+        }
         EXPECT_EQ(ReadRecipient(recip), start);
     }
     recip->Release();
@@ -176,7 +178,9 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
             Recipient want = before;
             std::optional<std::string>& set =
                 row.tag == PR_DISPLAY_NAME ? want.name : row.tag == PR_ADDRTYPE ? want.type : want.address;
-            if (!set) EXPECT_GE(points, 1u);
+            if (!set) {
+                EXPECT_GE(points, 1u);
+            }
             set = row.value;
             EXPECT_EQ(ReadRecipient(recip), want);
         }

@@ -171,7 +171,9 @@ void RunThreads(bool bTrace, bool bSharedParser = false)
     std::atomic<long> operations{0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds());
     IRecipParser* shared = nullptr;
-    if (bSharedParser) ASSERT_EQ(CreateIRecipParser(&shared), S_OK);
+    if (bSharedParser) {
+        ASSERT_EQ(CreateIRecipParser(&shared), S_OK);
+    }
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
