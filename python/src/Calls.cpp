@@ -124,11 +124,11 @@ ParsedList::~ParsedList()
     if (m_pList) m_pList->Release();
 }
 
-bool ParsedList::Parse(const std::string& line, CallFailure* pFailure)
+bool ParsedList::Parse(const char* pszLine, CallFailure* pFailure)
 {
     if (m_pList) m_pList->Release();
     m_pList = nullptr;
-    const HRESULT hr = g_pParser->Parse(line.c_str(), &m_pList);
+    const HRESULT hr = g_pParser->Parse(pszLine, &m_pList);
     if (hr < 0) return Fail(pFailure, "Parse", hr);
     if (!m_pList) return Fail(pFailure, "Parse", E_OUTOFMEMORY);
     return true;

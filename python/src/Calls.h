@@ -47,7 +47,8 @@ public:
     ParsedList(const ParsedList&) = delete;
     ParsedList& operator=(const ParsedList&) = delete;
 
-    bool Parse(const std::string& line, CallFailure* pFailure);
+    bool Parse(const char* pszLine, CallFailure* pFailure);
+    bool Parse(const std::string& line, CallFailure* pFailure) { return Parse(line.c_str(), pFailure); }
     // Calls visit(context, fields) for each recipient in order, fields the
     // name, type and address, null where not set; they are the library's
     // arrays, released after the call, so visit must copy what it keeps.

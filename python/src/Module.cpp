@@ -31,8 +31,14 @@ py::list Parse(py::handle line)
 py::list ParseManyLines(py::handle lines, int threads)
 {
     if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
-    std::vector<std::string> texts;
-    for (py::handle line : py::iter(lines)) texts.push_back(TextArgument(line, "each line"));
+    // The lines are kept, so that their UTF-8 stays while the threads read it.
+    py::list kept;
+    std::deque<std::string> owned;
+    std::vector<const char*> texts;
+    for (py::handle line : py::iter(lines)) {
+        kept.append(line);
+        texts.push_back(TextPointer(line, "each line", &owned));
+    }
     py::list out(texts.size());
     ManyFailure failure;
     bool failed = false;

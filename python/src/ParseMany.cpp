@@ -29,7 +29,7 @@ unsigned DefaultThreads()
     return n ? n : 1;
 }
 
-bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const DeliverChunk& deliver,
+bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const DeliverChunk& deliver,
                ManyFailure* pFailure, bool* pFailed)
 {
     *pFailed = false;
@@ -56,6 +56,8 @@ bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const De
         Chunk& c = chunks[k];
         const size_t begin = k * chunkLines, end = std::min(count, begin + chunkLines);
         c.results.recipients.reserve(end - begin);
+        c.results.fields.reserve(3 * 4 * (end - begin));
+        c.results.text.reserve(128 * (end - begin));
         for (size_t i = begin; i < end && !c.failed; ++i) {
             CallFailure failure;
             bool ok;
@@ -72,6 +74,9 @@ bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const De
                                      const size_t n = std::strlen(fields[f]);
                                      field.offset = r.text.size();
                                      field.length = ptrdiff_t(n);
+                                     field.ascii = true;
+                                     for (size_t b = 0; b < n && field.ascii; ++b)
+                                         field.ascii = static_cast<unsigned char>(fields[f][b]) < 0x80;
                                      r.text.append(fields[f], n);
                                  }
                                  r.fields.push_back(field);
@@ -128,9 +133,12 @@ bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const De
         } else {
             ok = deliver(k * chunkLines, c.results);
         }
-        c.results = ChunkResults();
     }
     stop.store(true);
     for (std::thread& t : pool) t.join();
+    // The chunks' memory belongs to the threads that parsed them: freed
+    // here, once they are done, it takes no allocator lock a parsing thread
+    // is waiting for.
+    chunks.reset();
     return ok;
 }

@@ -5,7 +5,7 @@
 // The lines go out in chunks. The calling thread is one of the threads: it
 // hands each chunk's results on, in the lines' order, as soon as they and
 // all before them are ready, and parses chunks itself while it waits. So
-// the results of a chunk live only until they are handed on, and whatever
+// the results are handed on while the rest are parsed, and whatever
 // the caller does with them (parse_many makes Python objects, one thread at
 // a time) overlaps the other threads' parsing. A chunk's texts are kept in
 // one buffer, so that handing them on and freeing them costs little on the
@@ -24,8 +24,9 @@
 // The recipients of a chunk's lines.
 struct ChunkResults {
     struct Field {
-        size_t offset = 0;     // into text
+        size_t offset = 0;      // into text
         ptrdiff_t length = -1;  // -1: not set
+        bool ascii = false;     // every byte below 0x80
     };
     std::string text;                  // every field's bytes, one after another
     std::vector<Field> fields;         // three a recipient: name, type, address
@@ -44,7 +45,8 @@ using DeliverChunk = std::function<bool(size_t firstLine, const ChunkResults& re
 // threads 0 is one per core; never more threads than chunks. Returns false
 // when a line failed (*pFailed set, *pFailure says which) or deliver
 // stopped it.
-bool ParseMany(const std::vector<std::string>& lines, unsigned threads, const DeliverChunk& deliver,
+// lines: zero-terminated texts that stay as they are until it returns.
+bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const DeliverChunk& deliver,
                ManyFailure* pFailure, bool* pFailed);
 
 // The thread count parse_many takes for threads=0.

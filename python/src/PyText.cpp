@@ -95,6 +95,27 @@ std::string TextArgument(py::handle value, const char* what)
     throw py::type_error(std::string(what) + " must be str or bytes, not " + Py_TYPE(o)->tp_name);
 }
 
+const char* TextPointer(py::handle value, const char* what, std::deque<std::string>* pOwned)
+{
+    PyObject* o = value.ptr();
+    const char* p = nullptr;
+    Py_ssize_t n = 0;
+    if (PyUnicode_Check(o)) {
+        p = PyUnicode_AsUTF8AndSize(o, &n);
+        if (!p) PyErr_Clear();
+    } else if (PyBytes_Check(o)) {
+        p = PyBytes_AS_STRING(o);
+        n = PyBytes_GET_SIZE(o);
+    }
+    if (!p) {
+        pOwned->push_back(TextArgument(value, what));
+        return pOwned->back().c_str();
+    }
+    if (std::memchr(p, 0, size_t(n)))
+        throw py::value_error(std::string(what) + " holds a NUL character, which would end the library's text");
+    return p;
+}
+
 std::optional<std::string> OptionalTextArgument(py::handle value, const char* what)
 {
     if (value.is_none()) return std::nullopt;
@@ -183,7 +204,14 @@ void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
             PyList_SET_ITEM(list, Py_ssize_t(i), o);
             for (int f = 0; f < 3; ++f, ++field) {
                 const ChunkResults::Field& at = results.fields[field];
-                PyObject* value = FieldObject(text + at.offset, at.length, f == 1);
+                PyObject* value;
+                if (at.ascii && f != 1) {
+                    // Known to be ASCII: no decoding to do.
+                    value = PyUnicode_New(at.length, 127);
+                    if (value) std::memcpy(PyUnicode_DATA(value), text + at.offset, size_t(at.length));
+                } else {
+                    value = FieldObject(text + at.offset, at.length, f == 1);
+                }
                 if (!value) throw py::error_already_set();
                 PyTuple_SET_ITEM(o, f, value);
             }

@@ -8,6 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace py = pybind11;
 // The bytes of a str or bytes-like argument. what names it in messages. A
 // NUL would end the text for the library, so it is refused (ValueError).
 std::string TextArgument(py::handle value, const char* what);
+// The same text as TextArgument, without a copy where the object holds its
+// UTF-8 (a str without lone surrogates, bytes): a zero-terminated pointer
+// into it, valid while the object lives; other texts are kept in *pOwned.
+const char* TextPointer(py::handle value, const char* what, std::deque<std::string>* pOwned);
 // None for an absent property, else as TextArgument.
 std::optional<std::string> OptionalTextArgument(py::handle value, const char* what);
 

@@ -35,6 +35,12 @@ def test_parse_many_takes_any_iterable_and_nothing():
         recipline.parse_many(["a@b"], threads=-1)
     with pytest.raises(TypeError):
         recipline.parse_many(["a@b", 7])
+    for nul in ("a\0b", b"a\0b"):
+        with pytest.raises(ValueError):
+            recipline.parse_many(["a@b", nul])
+    # Lines made on the fly stay alive while the threads read them.
+    lines = ("%d@host, \udcff%d <x@y>" % (i, i) for i in range(2000))
+    assert recipline.parse_many(lines, threads=4)[1999] == recipline.parse("1999@host, \udcff1999 <x@y>")
 
 
 def test_python_threads_share_the_module_at_once(expected):
