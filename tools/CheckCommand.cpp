@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "Json.h"
 #include "MailText.h"
+#include "OutputErrors.h"
 #include "OutputForms.h"
 #include "Table.h"
 
@@ -166,6 +167,7 @@ struct CheckRun {
     static void PrintText(const std::string& text)
     {
         std::fwrite(text.data(), 1, text.size(), stdout);
+        EndIfOutputFailed();
     }
 };
 
@@ -183,11 +185,8 @@ int RunCheck(const CommandLine& cmd, Session& session)
     int status = kExitOk;
     bool flagged = false;
     run.Header();
-    std::vector<std::string> inputs = cmd.Positionals();
-    if (inputs.size() == 1 && inputs[0] == "-") inputs.clear();
-    ForEachInput(inputs, [&](const InputLine& line) {
+    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
         std::vector<Recipient> recipients;
-        session.SetInput(line.where);
         int lineStatus = kExitOk;
         if (!mail.ParseRecipients(line.text, line.where, &recipients, &lineStatus)) {
             status = std::max(status, lineStatus);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "HostOs.h"
+#include "OutputErrors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,14 +95,15 @@ void Deliver(InputLine* pLine, const std::function<void(const InputLine&)>& fn)
     // Each result leaves at once, so that a program feeding lines through a
     // pipe reads each answer before it writes the next line. The library
     // calls flush stdout anyway, so this costs no extra writes.
-    std::fflush(stdout);
+    FlushOutputOrEnd();
 }
 
 }  // namespace
 
 void ForEachInput(const std::vector<std::string>& args, const std::function<void(const InputLine&)>& fn)
 {
-    if (!args.empty()) {
+    // A lone "-" is standard input, as for the tools beside this one.
+    if (!args.empty() && !(args.size() == 1 && args[0] == "-")) {
         for (size_t i = 0; i < args.size(); ++i) {
             InputLine line{args[i], "argument " + std::to_string(i + 1)};
             Deliver(&line, fn);

@@ -44,8 +44,8 @@ struct InputLine {
     std::string where;  // "argument 2", "line 7": for messages
 };
 
-// Calls fn for each argument, or, when there are none, for each line of
-// standard input as it is read; a last line without "\n" counts. A zero byte
+// Calls fn for each argument, or, when there are none or only "-", for
+// each line of standard input as it is read; a last line without "\n" counts. A zero byte
 // cannot reach the library, which takes zero-terminated texts: the line is
 // cut there and a warning goes to standard error.
 void ForEachInput(const std::vector<std::string>& args, const std::function<void(const InputLine&)>& fn);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "HostOs.h"
+#include "OutputErrors.h"
 #include "OutputOs.h"
 
 namespace {
@@ -35,7 +36,7 @@ LibraryOutputScope::LibraryOutputScope(LibraryOutput where, std::string* pCaptur
 {
     // Whatever the command buffered belongs to its own output and must
     // leave before the descriptor changes.
-    std::fflush(stdout);
+    FlushOutputOrEnd();
     int target = where == LibraryOutput::ToStderr ? 2 : NullDeviceFd();
     if (target < 0) target = 2;
     if (pCaptured) {

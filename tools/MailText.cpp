@@ -39,6 +39,8 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
         *pProtected = ProtectEncodedWords(libraryText);
     }
     CallFailure failure;
+    // What the library prints while it parses is shown after the input's name.
+    m_pSession->SetInput(where);
     if (!ParseToList(*m_pSession, pProtected->text, pList, &failure)) {
         Note(where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));

@@ -1,12 +1,16 @@
 // Main.cpp: recipline, a command-line host of the recipient-line library.
 // It loads the library at run time and reaches it only through the three
 // exported factories and the public header, as any host does.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CheckScripts.h"
 #include "Commands.h"
 #include "InputOs.h"
+#include "OutputErrors.h"
+#include "OutputOs.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ void PrintOverallHelp(std::FILE* out)
 {
     std::fprintf(out,
                  "Usage: recipline [--module PATH] [--trace] COMMAND [OPTIONS] [TEXT...]\n"
+                 "       recipline --version\n"
                  "\n"
                  "Reads and writes recipient lines, the text of a To or Cc field, with the\n"
                  "recipline library, which it loads at run time like any host.\n"
@@ -28,7 +33,9 @@ void PrintOverallHelp(std::FILE* out)
                  "Each command works on its TEXT arguments or, when there are none, on each\n"
                  "line of standard input, and writes its results to standard output. What\n"
                  "the library itself prints there (PARSE ERROR lines, echoed bytes) is sent\n"
-                 "to standard error instead, or dropped with --quiet.\n"
+                 "to standard error instead, each line after the input it came from, or\n"
+                 "dropped with --quiet. A lone - stands for standard input, and -- ends\n"
+                 "the options, so that a TEXT may begin with a dash.\n"
                  "\n"
                  "Options:\n"
                  "  --module PATH  the library to load (default: the file named by\n"
@@ -42,12 +49,47 @@ void PrintOverallHelp(std::FILE* out)
                  "                 log lines go to the logging library, or to DiVuzav.log\n"
                  "                 beside this program at TranslatorLogVerbosity 740 or\n"
                  "                 more in zroptcfg.cfg there\n"
-                 "  --help         this text; 'recipline COMMAND --help' tells of one command\n"
+                 "  --version, -V  this program's version, and the version and path of the\n"
+                 "                 library it loads\n"
+                 "  --help, -h     this text; 'recipline COMMAND --help' tells of one command\n"
                  "\n"
-                 "Exit status: 0 when every input went well; 1 when a library call failed\n"
-                 "or the library could not be loaded; 2 for a usage error or an input that\n"
-                 "--from-json cannot read. A failed input is reported on standard error\n"
-                 "and the others are still done.\n");
+                 "Every command also takes --help (-h), --quiet, and --strict: an input\n"
+                 "fails when the library met a syntax error in it or bytes no rule of its\n"
+                 "scanner takes (what it prints on standard output).\n"
+                 "\n"
+                 "Exit status: 0 when every input went well; 1 when an input failed (or,\n"
+                 "with --strict, had a syntax error), the library could not be loaded, or\n"
+                 "check flagged a recipient; 2 for a usage error; 3 when standard output\n"
+                 "could not be written (a full disk). When the reader of a pipe goes away,\n"
+                 "as at the end of '| head', the command ends quietly. A failed input is\n"
+                 "reported on standard error and the others are still done.\n");
+}
+
+// The command's version, the library's file and version, and where the
+// script checks of 'check' come from. The library's version is that of
+// its file's name (librecipline.so.1.0.1) where it carries one; a DLL's
+// does not, and it has no version resource, so the build's own version
+// stands for it there.
+int PrintVersion(const std::string& modulePath)
+{
+    std::printf("recipline %s\n", RECIPLINE_VERSION);
+    LoadedLibrary lib;
+    std::string where;
+    if (!FindRecipLibrary(modulePath, &lib, &where)) {
+        FlushOutputOrEnd();
+        Complain("cannot load the library" + std::string(modulePath.empty() ? "" : " ") + where);
+        return kExitCallFailed;
+    }
+    const std::string path = LoadedModulePath(lib);
+    const std::string version = ModuleFileVersion(path);
+    if (version.empty()) {
+        std::printf("library %s (the build's version; the file carries none) %s\n", RECIPLINE_VERSION, path.c_str());
+    } else {
+        std::printf("library %s %s\n", version.c_str(), path.c_str());
+    }
+    std::printf("script checks: %s\n", ScriptDataName().c_str());
+    FlushOutputOrEnd();
+    return kExitOk;
 }
 
 int UsageError(const std::string& message, const char* pszCommand)
@@ -75,6 +117,7 @@ int main(int argc, char** argv)
 
     std::string modulePath;
     bool bTrace = false;
+    bool bVersion = false;
     size_t i = 0;
     for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
         const std::string& arg = args[i];
@@ -82,7 +125,9 @@ int main(int argc, char** argv)
             PrintOverallHelp(stdout);
             return kExitOk;
         }
-        if (arg == "--trace") {
+        if (arg == "--version" || arg == "-V") {
+            bVersion = true;
+        } else if (arg == "--trace") {
             bTrace = true;
         } else if (arg.compare(0, 8, "--trace=") == 0) {
             return UsageError("option --trace takes no value", nullptr);
@@ -93,6 +138,11 @@ int main(int argc, char** argv)
         } else {
             return UsageError(arg == "--module" ? "option --module needs a value" : "unknown option " + arg, nullptr);
         }
+    }
+    if (bVersion) {
+        if (modulePath.empty()) modulePath = LibraryFromEnvironment();
+        RouteLibraryOutputAtLoad(LibraryOutput::Discard);
+        return PrintVersion(modulePath);
     }
     if (i == args.size()) {
         PrintOverallHelp(stderr);
@@ -114,14 +164,16 @@ int main(int argc, char** argv)
 
     std::vector<OptionSpec> known = pCommand->options;
     known.push_back({"--quiet", false});
+    known.push_back({"--strict", false});
     known.push_back({"--help", false});
+    known.push_back({"-h", false});
     CommandLine cmd;
     std::string error;
     if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), known,
                   &error)) {
         return UsageError(error, pCommand->pszName);
     }
-    if (cmd.Has("--help")) {
+    if (cmd.Has("--help") || cmd.Has("-h")) {
         std::fputs(pCommand->pszHelp, stdout);
         return kExitOk;
     }
@@ -134,6 +186,7 @@ int main(int argc, char** argv)
     if (bTrace) SetEnvironmentValue("RECIPLINE_TRACE", "1");
     Session session(modulePath, where);
     int status = pCommand->pfnRun(cmd, session);
-    std::fflush(stdout);
+    if (cmd.Has("--strict") && session.LibraryEverPrinted()) status = std::max(status, int(kExitCallFailed));
+    FlushOutputOrEnd();
     return status;
 }

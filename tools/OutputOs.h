@@ -24,11 +24,9 @@ bool TakeCapturedBytes(int fd, std::string* pBytes);
 std::string LoadedModulePath(const LoadedLibrary& lib);
 std::string ModuleFileVersion(const std::string& path);
 
-// A write to a pipe whose reader has gone fails with an error instead of
-// ending the process, so the command can end quietly itself.
-void TakeBrokenPipeAsError();
-
 // Whether errno after a failed write says the reader of a pipe has gone.
+// (On POSIX systems SIGPIPE ends the process quietly first, as it ends
+// the tools beside it, unless the parent set it to be ignored.)
 bool IsBrokenPipe(int error);
 
 #endif

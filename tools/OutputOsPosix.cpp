@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 #include <errno.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -51,11 +50,6 @@ std::string ModuleFileVersion(const std::string& path)
     size_t so = path.rfind(".so.");
     if (so == std::string::npos || path.find('/', so) != std::string::npos) return std::string();
     return path.substr(so + 4);
-}
-
-void TakeBrokenPipeAsError()
-{
-    signal(SIGPIPE, SIG_IGN);
 }
 
 bool IsBrokenPipe(int error)

@@ -74,11 +74,6 @@ std::string ModuleFileVersion(const std::string&)
     return std::string();
 }
 
-void TakeBrokenPipeAsError()
-{
-    // Windows has no SIGPIPE: a write to a closed pipe fails already.
-}
-
 bool IsBrokenPipe(int error)
 {
     // msvcrt gives EPIPE for ERROR_BROKEN_PIPE, EINVAL for ERROR_NO_DATA

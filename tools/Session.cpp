@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "OutputErrors.h"
 
 bool Session::Open()
 {
@@ -70,6 +71,7 @@ void PrintLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+    EndIfOutputFailed();
 }
 
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
