@@ -3,7 +3,8 @@
 # Safe to run again: it installs only what is missing.
 #   scripts/setup.sh               what every suite but package needs
 #   scripts/setup.sh GROUP...      only those groups:
-#     native   the Linux build with its tests and benchmarks (the Python module too)
+#     native   the Linux build with its tests and benchmarks (the Python module
+#              too; ICU for the script checks of recipline check)
 #     python   what the Python module's tests and examples run with: pytest,
 #              hypothesis, Dask and its distributed scheduler
 #     win32    the mingw-w64 cross build and Wine to run it
@@ -14,7 +15,7 @@
 set -euo pipefail
 
 declare -A group=(
-    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev"
+    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev"
     [python]="python3-pytest python3-hypothesis python3-dask python3-distributed"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev"
