@@ -50,10 +50,9 @@ void BuildList(CRecipList& list, int64_t count)
 
 std::string RecipientLine(int64_t count)
 {
-    static const char* const kPieces[] = {
-        "Jane Doe <jane.doe@example.com>", "\"Doe, John Q.\" <jdoe@example.com>",
-        "Ann Lee <EX:/o=Org/ou=Site/cn=Recipients/cn=alee>", "bob@example.com",
-        "X400:c=US;a=ADMD;p=Org;s=Lee;"};
+    static const char* const kPieces[] = {"Jane Doe <jane.doe@example.com>", "\"Doe, John Q.\" <jdoe@example.com>",
+                                          "Ann Lee <EX:/o=Org/ou=Site/cn=Recipients/cn=alee>", "bob@example.com",
+                                          "X400:c=US;a=ADMD;p=Org;s=Lee;"};
     std::string line;
     for (int64_t i = 0; i < count; ++i) {
         if (i) line += ", ";

@@ -25,11 +25,11 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"spaced_words", "", "a "},         // rules 15, 16, 18 look for "." or " <"
-    {"dotted_atoms", "", "a."},         // rules 6, 7, 10, 12, 14 look for "@" ":" "/" "|"
+    {"spaced_words", "", "a "},  // rules 15, 16, 18 look for "." or " <"
+    {"dotted_atoms", "", "a."},  // rules 6, 7, 10, 12, 14 look for "@" ":" "/" "|"
     {"dots", "", "."},
-    {"dotted_pairs", "", "ab.c."},      // rule 18 matches, the dotted-word rules read on
-    {"angle_blanks", "<a", " "},        // rule 2 looks for ">"
+    {"dotted_pairs", "", "ab.c."},  // rule 18 matches, the dotted-word rules read on
+    {"angle_blanks", "<a", " "},    // rule 2 looks for ">"
     {"angle_folds", "<a", "\r\n "},
     {"key_then_words", "c=", "c "},
     {"common_name_dots", "CN=", "x."},

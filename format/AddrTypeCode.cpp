@@ -8,8 +8,8 @@
 namespace {
 
 const char* const kAddrTypeWords[] = {
-    "SMTP",  "CCMAIL", "EX",   "MS",   "X400",  "LNOTES", "3COM", "ATT",   "MCI",   "MHS",
-    "MSA",   "MSN",    "SNADS", "X500", "PROFS", "TELEX",  "FAX",  "MSFAX", "NGW",
+    "SMTP", "CCMAIL", "EX",    "MS",   "X400",  "LNOTES", "3COM", "ATT",   "MCI", "MHS",
+    "MSA",  "MSN",    "SNADS", "X500", "PROFS", "TELEX",  "FAX",  "MSFAX", "NGW",
 };
 static_assert(sizeof(kAddrTypeWords) / sizeof(kAddrTypeWords[0]) == 19, "codes 1 to 19");
 

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "AddrTypeCode.h"
-#include "TextCompare.h"
 #include "QuoteRules.h"
+#include "TextCompare.h"
 
 namespace {
 

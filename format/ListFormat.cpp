@@ -7,8 +7,7 @@
 #include "FormatRecipient.h"
 #include "TracePoints.h"
 
-HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
-                            std::string& strLine)
+HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax, std::string& strLine)
 {
     strLine.clear();
     const int32_t nEffective = nStyle != 0 ? nStyle : list.Style();
@@ -35,8 +34,7 @@ HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFla
     return S_OK;
 }
 
-HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize,
-                            int32_t nFlags)
+HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags)
 {
     if (!ppszText) return E_INVALIDARG;
     *ppszText = nullptr;

@@ -13,8 +13,7 @@ public:
                   int32_t cb, int32_t* pcch) override;
     HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix, const char* pszText, char* buf,
                     int32_t cb, int32_t* pcch) override;
-    HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb,
-                   int32_t* pcch) override;
+    HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb, int32_t* pcch) override;
     HRESULT Parse(const char* pszText, IRecipList** ppList) override;
     void Release() override;
 

@@ -171,20 +171,19 @@ public:
     // Quotes a user-typed line; every recognised separator becomes ",".
     // ppszSeparators: null-terminated array of separators (null means ",").
     // An empty result is E_FAIL.
-    virtual HRESULT Quote(const char* const* ppszSeparators, int32_t bIgnoreSeparators,
-                          const char* pszText, char* buf, int32_t cb, int32_t* pcch) = 0;
+    virtual HRESULT Quote(const char* const* ppszSeparators, int32_t bIgnoreSeparators, const char* pszText, char* buf,
+                          int32_t cb, int32_t* pcch) = 0;
     // Removes quotes and escapes; commas outside groups become
     // pszCommaReplacement (null keeps ","). An empty result is S_OK with buf
     // and *pcch untouched.
-    virtual HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix,
-                            const char* pszText, char* buf, int32_t cb, int32_t* pcch) = 0;
+    virtual HRESULT Unquote(const char* pszCommaReplacement, int32_t bStripTypePrefix, const char* pszText, char* buf,
+                            int32_t cb, int32_t* pcch) = 0;
     // Writes the list as one line in style nStyle (RECIP_STYLE_...; 0 is
     // the list's own) with the RECIP_FORMAT_... flags in nFlags. A list
     // that this library did not create: E_INVALIDARG; so is another style,
     // unless the list is empty (the empty text); a recipient with neither
     // display name nor address: E_UNEXPECTED.
-    virtual HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags,
-                           char* buf, int32_t cb, int32_t* pcch) = 0;
+    virtual HRESULT Format(IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb, int32_t* pcch) = 0;
     // Reads a recipient line into a new list. Never rejects text: what does
     // not fit ends up, in parentheses, in a display name.
     virtual HRESULT Parse(const char* pszText, IRecipList** ppList) = 0;

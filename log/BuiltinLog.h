@@ -78,8 +78,8 @@ constexpr unsigned kRetryMs = 50;
 // take the line back when it cannot be written whole.
 struct LogLine {
     plat::LogFileHandle h = plat::kNoLogFile;
-    int64_t start = -1;      // the file's size before the line, -1 unknown
-    int32_t nReported = 0;   // lost lines that this line's note reports
+    int64_t start = -1;           // the file's size before the line, -1 unknown
+    int32_t nReported = 0;        // lost lines that this line's note reports
     bool bRotationNoted = false;  // this line noted rotation trouble
     int nNotedBefore = 0;         // and what was noted before it
     bool bFailed = false;
@@ -105,10 +105,10 @@ bool FinishLogLine(LogLine& line);
 
 // ControlLogFileSize's results. Every one but kRotationDone leaves the log
 // as it is, and the line is appended to it without a header.
-constexpr int kRotationDone = 0;          // the file is now empty or gone
-constexpr int kRotationNotEmpty = -1;     // another writer rotated it and wrote since
-constexpr int kRotationFailed = -2;       // the log could not be moved to its backups
-constexpr int kRotationLockFailed = -3;   // the rotation lock could not be had
+constexpr int kRotationDone = 0;         // the file is now empty or gone
+constexpr int kRotationNotEmpty = -1;    // another writer rotated it and wrote since
+constexpr int kRotationFailed = -2;      // the log could not be moved to its backups
+constexpr int kRotationLockFailed = -3;  // the rotation lock could not be had
 
 // Rotates the file under the named mutex when it is still too big. The
 // wait for another rotation's lock takes 50 ms steps from *pnWaitSteps,

@@ -97,9 +97,7 @@ DiagnosticsOutput g_eDiagnosticsOutput = DiagnosticsOutputFromEnvironment();
 void PrintParseError(const char* text)
 {
     switch (g_eDiagnosticsOutput) {
-    case DiagnosticsOutput::kStdout:
-        std::printf("\nPARSE ERROR: \"%s\"\n", text);
-        return;
+    case DiagnosticsOutput::kStdout: std::printf("\nPARSE ERROR: \"%s\"\n", text); return;
     case DiagnosticsOutput::kStderr:
         // The stream's lock held across the pieces: each is a call of its
         // own, and stderr is unbuffered.
@@ -109,8 +107,7 @@ void PrintParseError(const char* text)
         std::fputs("\"\n", stderr);
         UnlockStderr();
         return;
-    case DiagnosticsOutput::kNone:
-        return;
+    case DiagnosticsOutput::kNone: return;
     }
 }
 

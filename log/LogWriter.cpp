@@ -163,14 +163,15 @@ int OpenErrorLog(LogLine* pLine)
     }
     if (retries > 0)
         WriteLogText(line, szLine,
-                     FormatLine(szLine, sizeof szLine, "%s%s** %d ZR_OPEN Retries Were Required **%s%s", "\r\n",
-                                "\r\n", retries, "\r\n", "\r\n"));
+                     FormatLine(szLine, sizeof szLine, "%s%s** %d ZR_OPEN Retries Were Required **%s%s", "\r\n", "\r\n",
+                                retries, "\r\n", "\r\n"));
     line.nReported = g_nFailedOpens.exchange(0);
     if (line.nReported > 0)
-        WriteLogText(line, szLine,
-                     FormatLine(szLine, sizeof szLine,
-                                "%s%s** The previous %d logging attempts were thwarted by 'OpenErrorLog' failures **%s%s",
-                                "\r\n", "\r\n", static_cast<int>(line.nReported), "\r\n", "\r\n"));
+        WriteLogText(
+            line, szLine,
+            FormatLine(szLine, sizeof szLine,
+                       "%s%s** The previous %d logging attempts were thwarted by 'OpenErrorLog' failures **%s%s",
+                       "\r\n", "\r\n", static_cast<int>(line.nReported), "\r\n", "\r\n"));
     NoteRotationTrouble(line, rotation);
     return 0;
 }
@@ -276,10 +277,16 @@ int RuRIRaz_Trace1(const char* file, int line, const char* text)
     return 0;
 }
 
-int RuRIRaz_BackupLogFile() { return 0; }
+int RuRIRaz_BackupLogFile()
+{
+    return 0;
+}
 
 void RuRIRaz_SetProfileID(const char*) {}
 
-const char* RuRIRaz_GetProfileID() { return ""; }
+const char* RuRIRaz_GetProfileID()
+{
+    return "";
+}
 
 }  // namespace builtin

@@ -73,9 +73,7 @@ void TracePropertyLine(const SPropValue& value)
         Append(szLine, 0, "tag=%08lx, unicode=%s", ulTag, szText);
         break;
     }
-    case PT_BINARY:
-        AppendByteListing(szLine, Append(szLine, 0, "tag=%08lx, binary=", ulTag), value.Value.bin);
-        break;
+    case PT_BINARY: AppendByteListing(szLine, Append(szLine, 0, "tag=%08lx, binary=", ulTag), value.Value.bin); break;
     default:
         Append(szLine, 0, "tag=%08lx, int=%ld (0x%lx)", ulTag, static_cast<long>(value.Value.l),
                static_cast<unsigned long>(static_cast<uint32_t>(value.Value.l)));

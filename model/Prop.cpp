@@ -8,11 +8,19 @@ bool IsTagOnlyType(uint16_t nType)
 {
     switch (nType) {
     case PT_CLSID:
-    case 4098: case 4099: case 4100: case 4101: case 4102: case 4103:
-    case 4116: case 4126: case 4127: case 4160: case 4168: case 4354:
-        return true;
-    default:
-        return false;
+    case 4098:
+    case 4099:
+    case 4100:
+    case 4101:
+    case 4102:
+    case 4103:
+    case 4116:
+    case 4126:
+    case 4127:
+    case 4160:
+    case 4168:
+    case 4354: return true;
+    default: return false;
     }
 }
 
@@ -69,7 +77,9 @@ void CProp::ReleaseValue()
 {
     const PropValueUnion value = Stored();
     switch (PropType(m_ulTag)) {
-    case PT_STRING8: if (!IsInline()) delete[] value.lpszA; break;
+    case PT_STRING8:
+        if (!IsInline()) delete[] value.lpszA;
+        break;
     case PT_UNICODE: delete[] value.lpszW; break;
     case PT_BINARY: delete[] value.bin.lpb; break;
     default: break;

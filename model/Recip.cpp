@@ -2,9 +2,9 @@
 #include "Recip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
-#include <atomic>
 #include <utility>
 
 #include "RecipTrace.h"

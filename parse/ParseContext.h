@@ -17,12 +17,12 @@ class RecipientFlexLexer;
 struct ParseContext {
     std::vector<CRecip*>* outList;  // RecipSequence: completed recipients are appended here
     RecipientFlexLexer* lexer;
-    TokenTexts tokenTexts;        // every token value handed to the parser
+    TokenTexts tokenTexts;  // every token value handed to the parser
     std::string displayName;
     std::string address;
     std::string addressType;
-    std::string comment;          // filled by error recovery only
-    bool done = false;            // END has been read
+    std::string comment;  // filled by error recovery only
+    bool done = false;    // END has been read
 };
 
 // The grammar's token function: the scanner's next token, its text copied

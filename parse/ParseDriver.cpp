@@ -12,8 +12,8 @@
 #include "LineLexer.h"
 #include "ParseContext.h"
 #include "RecipList.h"
-#include "RecipientLookahead.h"
 #include "RecipientLexer.h"
+#include "RecipientLookahead.h"
 #include "ScannerCommon.h"
 #include "ScannerKeeper.h"
 

@@ -23,15 +23,14 @@
 
 namespace {
 
-
 // ---- the character classes of recipient.l ----------------------------------
 
 enum : uint8_t {
-    kDotChar = 1,    // dotchar: atomchar or "."
-    kNgwChar = 2,    // [ \-A-Za-z0-9_], the characters of ngwhead
-    kNameChar = 4,   // namechar
-    kKeyChar = 8,    // the characters of x400key
-    kBlankChar = 16, // blank or tab, what lwsp ends with
+    kDotChar = 1,     // dotchar: atomchar or "."
+    kNgwChar = 2,     // [ \-A-Za-z0-9_], the characters of ngwhead
+    kNameChar = 4,    // namechar
+    kKeyChar = 8,     // the characters of x400key
+    kBlankChar = 16,  // blank or tab, what lwsp ends with
 };
 
 struct ClassTable {
@@ -56,29 +55,29 @@ const ClassTable kClasses;
 // ---- facts about one position, for the positions to its left -----------------
 
 enum : uint32_t {
-    kQuoted = 1u << 0,           // qstring
-    kDotWord = 1u << 1,          // dotword (also a non-empty value)
-    kSemicolonFirst = 1u << 2,   // the first ":" or ";" from here is ";" (rule 7's [^:;]*";")
-    kBarWord = 1u << 3,          // inside a dotchar run: a "|" dotword follows in it (rule 12)
-    kMsTail = 1u << 4,           // dotword "/" dotword (rule 10 after its first part)
-    kNameChainGt = 1u << 5,      // namechar+ ("." namechar+)* ">"
-    kNameRunDotChainGt = 1u << 6,  // namechar+ "." kNameChainGt
-    kNgwAfterDot = 1u << 7,      // namechar{2,} ("." namechar+)+ ">": ngwaddr ">" after its first dot
-    kNgwAddrGt = 1u << 8,        // ngwaddr ">" (rules 16, 17)
-    kBlanksGt = 1u << 9,         // {lwsp}*">" (rule 2)
-    kValueSemicolon = 1u << 10,  // value? ";"
-    kCnValue = 1u << 11,         // "/"(CN|cn)"="{value} (rule 9)
-    kValueCn = 1u << 12,         // value kCnValue
-    kOuCn = 1u << 13,            // "/"(OU|ou)"="{value} kCnValue
-    kValueOuCn = 1u << 14,       // value kOuCn
-    kX400Pair = 1u << 15,        // x400key "=" value ";" (rules 4, 11)
-    kWordSlashOrg = 1u << 16,    // dotword "/" kUnitsOrg (rule 13)
-    kUnitsOrg = 1u << 17,        // ((OU|ou)"="dotword"/")* [Oo]"="dotword
+    kQuoted = 1u << 0,                  // qstring
+    kDotWord = 1u << 1,                 // dotword (also a non-empty value)
+    kSemicolonFirst = 1u << 2,          // the first ":" or ";" from here is ";" (rule 7's [^:;]*";")
+    kBarWord = 1u << 3,                 // inside a dotchar run: a "|" dotword follows in it (rule 12)
+    kMsTail = 1u << 4,                  // dotword "/" dotword (rule 10 after its first part)
+    kNameChainGt = 1u << 5,             // namechar+ ("." namechar+)* ">"
+    kNameRunDotChainGt = 1u << 6,       // namechar+ "." kNameChainGt
+    kNgwAfterDot = 1u << 7,             // namechar{2,} ("." namechar+)+ ">": ngwaddr ">" after its first dot
+    kNgwAddrGt = 1u << 8,               // ngwaddr ">" (rules 16, 17)
+    kBlanksGt = 1u << 9,                // {lwsp}*">" (rule 2)
+    kValueSemicolon = 1u << 10,         // value? ";"
+    kCnValue = 1u << 11,                // "/"(CN|cn)"="{value} (rule 9)
+    kValueCn = 1u << 12,                // value kCnValue
+    kOuCn = 1u << 13,                   // "/"(OU|ou)"="{value} kCnValue
+    kValueOuCn = 1u << 14,              // value kOuCn
+    kX400Pair = 1u << 15,               // x400key "=" value ";" (rules 4, 11)
+    kWordSlashOrg = 1u << 16,           // dotword "/" kUnitsOrg (rule 13)
+    kUnitsOrg = 1u << 17,               // ((OU|ou)"="dotword"/")* [Oo]"="dotword
     kWordBlankWordSlashOrg = 1u << 18,  // dotword " " kWordSlashOrg
-    kGwPart1 = 1u << 19,         // rule 19: namechar+ ":[" kGwPart2
-    kGwPart2 = 1u << 20,         //          namechar+ "." kGwPart3
-    kGwPart3 = 1u << 21,         //          namechar+ "]." kGwPart4
-    kGwPart4 = 1u << 22,         //          namechar+ "@" dotchar
+    kGwPart1 = 1u << 19,                // rule 19: namechar+ ":[" kGwPart2
+    kGwPart2 = 1u << 20,                //          namechar+ "." kGwPart3
+    kGwPart3 = 1u << 21,                //          namechar+ "]." kGwPart4
+    kGwPart4 = 1u << 22,                //          namechar+ "@" dotchar
 };
 
 // The marks kept per position.
@@ -92,12 +91,12 @@ enum : uint8_t {
 // rules that continue after a dotword with a character that no dotword
 // holds.
 struct AfterWord {
-    bool bAddress = false;    // "@" dotchar (rule 6; rule 14 continues it)
-    bool bGroup = false;      // ":" [^:;]* ";" (rule 7)
-    bool bMsPath = false;     // "/" kMsTail (rule 10)
-    bool bMsTail = false;     // "/" dotword
-    bool bBar = false;        // "|" dotword (rule 12)
-    bool bSlashOrg = false;   // "/" kUnitsOrg
+    bool bAddress = false;        // "@" dotchar (rule 6; rule 14 continues it)
+    bool bGroup = false;          // ":" [^:;]* ";" (rule 7)
+    bool bMsPath = false;         // "/" kMsTail (rule 10)
+    bool bMsTail = false;         // "/" dotword
+    bool bBar = false;            // "|" dotword (rule 12)
+    bool bSlashOrg = false;       // "/" kUnitsOrg
     bool bBlankSlashOrg = false;  // " " kWordSlashOrg
 };
 
@@ -147,10 +146,10 @@ private:
     // two positions.
     AfterWord m_dotRun;
     size_t m_ngwEnd = 0;
-    bool m_bNgwDotName = false;   // the run is followed by "." namechar
-    bool m_bNgwDotTail = false;   // by "." kNgwAfterDot
-    bool m_bNgwAngle = false;     // by "<", after a blank, and kNgwAddrGt
-    size_t m_cchKeyRun = 0;       // at most 6
+    bool m_bNgwDotName = false;  // the run is followed by "." namechar
+    bool m_bNgwDotTail = false;  // by "." kNgwAfterDot
+    bool m_bNgwAngle = false;    // by "<", after a blank, and kNgwAddrGt
+    size_t m_cchKeyRun = 0;      // at most 6
     unsigned char m_firstColonOrSemicolon = 0;
     QuoteBody m_body1, m_body2;
 };
@@ -234,7 +233,8 @@ uint32_t MarkPass::Facts(size_t i, bool bQuoted, const AfterWord* pWord)
         break;
     case 'O':
     case 'o':
-        if ((c1 == '=' && (Ahead(i, 2) & kDotWord)) || ((Lit(i, "OU=") || Lit(i, "ou=")) && (Ahead(i, 3) & kWordSlashOrg)))
+        if ((c1 == '=' && (Ahead(i, 2) & kDotWord)) ||
+            ((Lit(i, "OU=") || Lit(i, "ou=")) && (Ahead(i, 3) & kWordSlashOrg)))
             facts |= kUnitsOrg;
         break;
     default: break;
@@ -253,8 +253,7 @@ uint8_t MarkPass::Marks(size_t i, uint32_t facts, bool bQuoted, const AfterWord*
     // Rules 18 and 16 after a run of ngwhead characters, 18 and 17 after a
     // quoted string; rule 15 matches only where rule 18 does.
     bool bOther = false;
-    if (Is(i, kNgwChar))
-        bOther = (m_ngwEnd - i >= 2 && m_bNgwDotName) || (m_bNgwAngle && m_ngwEnd - 1 > i);
+    if (Is(i, kNgwChar)) bOther = (m_ngwEnd - i >= 2 && m_bNgwDotName) || (m_bNgwAngle && m_ngwEnd - 1 > i);
     if (bQuoted) {
         const size_t q = m_body1.close + 1;
         bOther = bOther || (AtAny(q) == '.' && (kClasses.of[AtAny(q + 1)] & kNameChar)) ||
@@ -268,8 +267,8 @@ uint8_t MarkPass::Marks(size_t i, uint32_t facts, bool bQuoted, const AfterWord*
         break;
     case 'C':
     case 'c':
-        bOther = bOther || ((Lit(i, "CN=") || Lit(i, "cn=")) &&
-                            (Ahead(i, 3) & (kWordSlashOrg | kWordBlankWordSlashOrg)));  // 13
+        bOther = bOther ||
+                 ((Lit(i, "CN=") || Lit(i, "cn=")) && (Ahead(i, 3) & (kWordSlashOrg | kWordBlankWordSlashOrg)));  // 13
         break;
     default: break;
     }
@@ -288,8 +287,8 @@ bool MarkPass::StepInWord(size_t i)
     if (c == 'O' || c == 'o' || c == 'C' || c == 'c' || c == 'X') return false;
     const uint32_t next = Ahead(i, 1);
     m_cchKeyRun = (kClasses.of[c] & kKeyChar) ? (m_cchKeyRun < 6 ? m_cchKeyRun + 1 : 6) : 0;
-    uint32_t facts = kDotWord | (next & (kBarWord | kNameChainGt | kNameRunDotChainGt | kGwPart1 | kGwPart2 |
-                                         kGwPart3 | kGwPart4 | kValueSemicolon | kValueCn | kValueOuCn));
+    uint32_t facts = kDotWord | (next & (kBarWord | kNameChainGt | kNameRunDotChainGt | kGwPart1 | kGwPart2 | kGwPart3 |
+                                         kGwPart4 | kValueSemicolon | kValueCn | kValueOuCn));
     if (next & kNameRunDotChainGt) facts |= kNgwAfterDot;
     if (next & kCnValue) facts |= kValueCn;
     if (next & kOuCn) facts |= kValueOuCn;
@@ -377,10 +376,7 @@ void MarkPass::Run()
 }  // namespace
 
 RecipientLookahead::RecipientLookahead(std::string_view text, RecipientFlexLexer* pScanner, When when)
-    : m_text(text),
-      m_budget(text.size(), kcReadsPerByte),
-      m_pScanner(pScanner),
-      m_pOuter(pScanner->m_pLookahead)
+    : m_text(text), m_budget(text.size(), kcReadsPerByte), m_pScanner(pScanner), m_pOuter(pScanner->m_pLookahead)
 {
     if (when == When::kAtOnce) MarkNow();
     pScanner->m_pLookahead = this;

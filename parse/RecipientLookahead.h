@@ -58,8 +58,8 @@ enum class RecipientRules {
 class RecipientLookahead {
 public:
     enum class When {
-        kAtOnce,       // mark the whole text now
-        kWhenNeeded,   // once the scanner has read more than the budget
+        kAtOnce,      // mark the whole text now
+        kWhenNeeded,  // once the scanner has read more than the budget
     };
     // The budget of bytes read before the marks are worked out: this many
     // per byte of text, plus kcchReadSlack.

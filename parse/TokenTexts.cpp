@@ -9,7 +9,7 @@ namespace {
 // allocator's per-thread cache: a chunk of a few kilobytes costs more to get
 // and give back per parse than all of a short line's token copies.
 constexpr size_t kChunkSize = 1024;
-}
+}  // namespace
 
 char* TokenTexts::Copy(const char* text, size_t cch)
 {

@@ -63,7 +63,10 @@ inline bool IsPathSeparator(char c)
     return c == '/';
 #endif
 }
-inline bool IsPathSeparator(WChar c) { return c < 0x80 && IsPathSeparator(static_cast<char>(c)); }
+inline bool IsPathSeparator(WChar c)
+{
+    return c < 0x80 && IsPathSeparator(static_cast<char>(c));
+}
 
 // The separator put between a directory and a file name.
 #if defined(_WIN32)
@@ -102,8 +105,7 @@ bool ReadClassRegistryString(const WChar* subKey, const WChar* valueName, WChar*
 
 // The value of key in section of file, or def when there is none, cut to
 // cch - 1 units and terminated. Returns the units copied.
-size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch,
-                   const WChar* file);
+size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch, const WChar* file);
 // Adds or replaces the value, adding the section and the key when missing.
 // A file that starts with the UTF-16LE mark stays UTF-16LE.
 bool ProfileWrite(const WChar* section, const WChar* key, const WChar* value, const WChar* file);

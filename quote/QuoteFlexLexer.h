@@ -15,9 +15,9 @@
 #endif
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <cstdint>
 #include <vector>
 
 #include "LookaheadBudget.h"

@@ -147,16 +147,16 @@ std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text)
         // The bracketed GroupWise form, rule 24.
         const bool bGwBracket = endGwchar > p && at(endGwchar) == ':' && at(endGwchar + 1) == '[';
         // Bar-separated Notes names, rules 4 and 7.
-        const bool bBars = bLetter && endBarheadNext > p + 1 && at(endBarheadNext) == '|' &&
-                           has(endBarheadNext + 1, kBarpart);
+        const bool bBars =
+            bLetter && endBarheadNext > p + 1 && at(endBarheadNext) == '|' && has(endBarheadNext + 1, kBarpart);
         // Canonical Notes names, rules 5 and 8, need an /O= part later.
-        const bool bCanonical = bSlashO && ((c == 'C' && at(p + 1) == 'N') || (c == 'c' && at(p + 1) == 'n')) &&
-                                at(p + 2) == '=';
+        const bool bCanonical =
+            bSlashO && ((c == 'C' && at(p + 1) == 'N') || (c == 'c' && at(p + 1) == 'n')) && at(p + 2) == '=';
         // Exchange names, rules 14 and 15, need a /CN= part later.
         const bool bExchange = c == '/' && (at(p + 1) == 'O' || at(p + 1) == 'o') && at(p + 2) == '=' && bSlashCn;
         // MS Mail paths, rules 16 and 17.
-        const bool bMsMail = endDomchar > p && at(endDomchar) == '/' && endDomchar + 1 < n &&
-                             (marks[endDomchar + 1] & kMsmidToSlash);
+        const bool bMsMail =
+            endDomchar > p && at(endDomchar) == '/' && endDomchar + 1 < n && (marks[endDomchar + 1] & kMsmidToSlash);
         // X.400 attribute lists, rules 19 and 20.
         const bool bX400 =
             endX4key > p && at(endX4key) == '=' && endX4key + 1 < n && (marks[endX4key + 1] & kValueToSemi);

@@ -60,7 +60,8 @@ void AppendEscaped(std::string& out, const std::string& s, size_t from, size_t t
 void WrapRange(std::string& s, size_t from, size_t last, bool bEscape)
 {
     std::string out;
-    out.reserve(s.size() + 2 + (bEscape ? static_cast<size_t>(std::count(s.begin() + from, s.begin() + last + 1, '"')) : 0));
+    out.reserve(s.size() + 2 +
+                (bEscape ? static_cast<size_t>(std::count(s.begin() + from, s.begin() + last + 1, '"')) : 0));
     out.append(s, 0, from);
     out += '"';
     if (bEscape) {
@@ -110,8 +111,9 @@ void QuoteCore(std::string& s, uint16_t nSet)
     const size_t last = LastNonBlank(s);
     if (!HasQuote(s, p) && FindInSet(s, nSet, p, last + 1) == npos) return;
     std::string out;
-    out.reserve(s.size() + 2 + static_cast<size_t>(std::count_if(s.begin() + p, s.begin() + last + 1,
-                                                                 [](char c) { return c == '"' || c == '\\'; })));
+    out.reserve(s.size() + 2 + static_cast<size_t>(std::count_if(s.begin() + p, s.begin() + last + 1, [](char c) {
+                    return c == '"' || c == '\\';
+                })));
     out.append(s, 0, p);
     out += '"';
     for (size_t i = p; i <= last; ++i) {
@@ -241,8 +243,7 @@ void QuoteCcMail(std::string& s, size_t p, size_t last)
         return;
     }
     const size_t p2 = FirstNonBlank(s, atp + 3);
-    const bool bQuoteOffice =
-        p2 != npos && (HasQuote(s, p2) || FindInSet(s, kAddressSpecials, p2, last + 1) != npos);
+    const bool bQuoteOffice = p2 != npos && (HasQuote(s, p2) || FindInSet(s, kAddressSpecials, p2, last + 1) != npos);
     if (!bQuoteName && !bQuoteOffice) return;
     std::string out;
     out.reserve(s.size() + 4);
@@ -389,29 +390,13 @@ void QuoteAddress(int nCode, std::string& strAddress)
     if (p == npos) return;
     const size_t last = LastNonBlank(s);
     switch (nCode) {
-    case kAddrSmtp:
-        QuoteSmtp(s, p, last);
-        break;
-    case kAddrCcMail:
-        QuoteCcMail(s, p, last);
-        break;
-    case kAddrEx:
-        QuoteValues(s, p, last, '=', '/', kPathSpecials);
-        break;
-    case kAddrMs:
-        QuoteValues(s, p, last, '\0', '/', kPathSpecials);
-        break;
-    case kAddrX400:
-        QuoteValues(s, p, last, '=', ';', kX400Specials);
-        break;
-    case kAddrLNotes:
-        QuoteNotes(s, p, last);
-        break;
-    case kAddrNgw:
-        QuoteNgw(s, p);
-        break;
-    default:
-        QuoteCore(s, kAddressSpecials);
-        break;
+    case kAddrSmtp: QuoteSmtp(s, p, last); break;
+    case kAddrCcMail: QuoteCcMail(s, p, last); break;
+    case kAddrEx: QuoteValues(s, p, last, '=', '/', kPathSpecials); break;
+    case kAddrMs: QuoteValues(s, p, last, '\0', '/', kPathSpecials); break;
+    case kAddrX400: QuoteValues(s, p, last, '=', ';', kX400Specials); break;
+    case kAddrLNotes: QuoteNotes(s, p, last); break;
+    case kAddrNgw: QuoteNgw(s, p); break;
+    default: QuoteCore(s, kAddressSpecials); break;
     }
 }

@@ -25,9 +25,14 @@ FieldShape ShapeOf(const char* text, const char* pszCommaReplacement, bool bStri
     FieldShape shape;
     for (const char* p = std::strpbrk(text, "\"\\,:(["); p; p = std::strpbrk(p + 1, "\"\\,:([")) {
         switch (*p) {
-        case '(': case '[': shape.bHasGroup = true; break;
-        case ',': if (!bCommasStay) shape.bNeedsScanner = true; break;
-        case ':': if (bStripTypePrefix) shape.bNeedsScanner = true; break;
+        case '(':
+        case '[': shape.bHasGroup = true; break;
+        case ',':
+            if (!bCommasStay) shape.bNeedsScanner = true;
+            break;
+        case ':':
+            if (bStripTypePrefix) shape.bNeedsScanner = true;
+            break;
         default: shape.bHasQuoting = true; break;  // '"' or '\\'
         }
         if (shape.bNeedsScanner || (shape.bHasQuoting && shape.bHasGroup)) {
@@ -85,8 +90,7 @@ private:
 
 }  // namespace
 
-bool UnquotedLengthExceeds(const char* pszText, const char* pszCommaReplacement, bool bStripTypePrefix,
-                           size_t cchMax)
+bool UnquotedLengthExceeds(const char* pszText, const char* pszCommaReplacement, bool bStripTypePrefix, size_t cchMax)
 {
     // Every byte gives at most itself, but for a comma outside groups,
     // which gives the replacement.

@@ -21,14 +21,12 @@ constexpr size_t kMaxFormattedLine = 0x7FFFFFFE;
 // buffer protocol refuses a text its count cannot give. The first
 // recipient that cannot be formatted ends the call with its code and an
 // empty text. Throws std::bad_alloc.
-HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax,
-                            std::string& strLine);
+HRESULT FormatRecipientLine(const CRecipList& list, int32_t nStyle, int32_t nFlags, size_t cbMax, std::string& strLine);
 
 // Joins the recipients into one line in the given style (0: the list's
 // own). On success *ppszText is a new array (release with delete[]) and
 // *pcbSize, when given, its length plus one. While tracing is on, a
 // non-empty line is traced as "CRecipList::Format ==> <line>".
-HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize,
-                            int32_t nFlags);
+HRESULT FormatRecipientList(const CRecipList& list, int32_t nStyle, char** ppszText, uint32_t* pcbSize, int32_t nFlags);
 
 #endif

@@ -18,8 +18,14 @@ enum : uint16_t {
     PT_BINARY = 258,
 };
 
-inline uint16_t PropType(uint32_t ulTag) { return static_cast<uint16_t>(ulTag & 0xFFFFu); }
-inline uint32_t ChangePropType(uint32_t ulTag, uint16_t nType) { return (ulTag & 0xFFFF0000u) | nType; }
+inline uint16_t PropType(uint32_t ulTag)
+{
+    return static_cast<uint16_t>(ulTag & 0xFFFFu);
+}
+inline uint32_t ChangePropType(uint32_t ulTag, uint16_t nType)
+{
+    return (ulTag & 0xFFFF0000u) | nType;
+}
 
 // Multi-valued types and PT_CLSID carry no value here: only their tag is kept.
 bool IsTagOnlyType(uint16_t nType);

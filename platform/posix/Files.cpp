@@ -97,7 +97,8 @@ bool CreateNewFile(const WChar* path, const void* data, size_t cb)
     const int fd = open(p.sz, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     // The bytes are best effort.
-    if (posix::WithinFileSizeLimit(fd, cb) && write(fd, data, cb) < 0) {}
+    if (posix::WithinFileSizeLimit(fd, cb) && write(fd, data, cb) < 0) {
+    }
     close(fd);
     return true;
 }
@@ -108,10 +109,12 @@ LogFileHandle OpenLogForAppend(const WChar* path, bool* pbHeld)
     NarrowPath p(path);
     if (!p.ok) return kNoLogFile;
     int fd;
-    while ((fd = open(p.sz, O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) < 0 && errno == EINTR) {}
+    while ((fd = open(p.sz, O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) < 0 && errno == EINTR) {
+    }
     if (fd < 0) return kNoLogFile;
     int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
     if (rc != 0) {
         // Only another writer's lock is worth waiting for.
         if (pbHeld) *pbHeld = errno == EWOULDBLOCK;
@@ -149,11 +152,15 @@ bool TruncateLog(LogFileHandle h, int64_t cb)
 {
     const int fd = static_cast<int>(h);
     int rc;
-    while ((rc = ftruncate(fd, static_cast<off_t>(cb))) != 0 && errno == EINTR) {}
+    while ((rc = ftruncate(fd, static_cast<off_t>(cb))) != 0 && errno == EINTR) {
+    }
     return rc == 0 && lseek(fd, static_cast<off_t>(cb), SEEK_SET) == static_cast<off_t>(cb);
 }
 
-void CloseLog(LogFileHandle h) { close(static_cast<int>(h)); }
+void CloseLog(LogFileHandle h)
+{
+    close(static_cast<int>(h));
+}
 
 namespace {
 std::atomic<uint64_t> g_nSleptMs{0};
@@ -163,9 +170,13 @@ void SleepMs(unsigned ms)
 {
     g_nSleptMs += ms;
     struct timespec ts = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
-uint64_t SleptMs() { return g_nSleptMs.load(); }
+uint64_t SleptMs()
+{
+    return g_nSleptMs.load();
+}
 
 }  // namespace plat

@@ -120,7 +120,10 @@ std::u16string FromUnits(const IniText& text, const std::u16string& units)
     return std::u16string(wide.data());
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 // [b, e) trimmed of blanks.
 void Trim(const std::u16string& s, size_t& b, size_t& e)
@@ -178,7 +181,8 @@ bool SectionOf(const std::u16string& s, const Line& line, size_t& b, size_t& e)
 // The key of a "key=value" line and where its "=" is.
 bool KeyOf(const std::u16string& s, const Line& line, size_t& b, size_t& e, size_t& eq)
 {
-    for (eq = line.begin; eq < line.end && s[eq] != u'='; ++eq) {}
+    for (eq = line.begin; eq < line.end && s[eq] != u'='; ++eq) {
+    }
     if (eq == line.end) return false;
     b = line.begin;
     e = eq;
@@ -242,7 +246,8 @@ bool Store(const std::string& file, const IniText& text)
     struct stat st;
     if (stat(file.c_str(), &st) == 0) {
         fchmod(fd, st.st_mode & 07777);
-        if (fchown(fd, st.st_uid, st.st_gid) != 0) {}
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        }
     } else {
         fchmod(fd, posix::NewFileMode());
     }
@@ -311,8 +316,7 @@ std::u16string LineEnd(const std::u16string& s, const Line& line)
 
 }  // namespace
 
-bool ReadValue(const std::string& file, const std::u16string& section, const std::u16string& key,
-               std::u16string& value)
+bool ReadValue(const std::string& file, const std::u16string& section, const std::u16string& key, std::u16string& value)
 {
     try {
         IniText text;

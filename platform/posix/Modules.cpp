@@ -1,8 +1,8 @@
 // Modules.cpp: this module's and the executable's paths, and run-time
 // loading of libraries, over dladdr and dlopen.
 #include <dlfcn.h>
-#include <link.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,8 +20,7 @@ bool ModulePath(ModuleHandle hModule, WChar* dst, size_t cch)
 {
     Dl_info info = {};
     struct link_map* map = nullptr;
-    if (!hModule || !dladdr1(hModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
-        return false;
+    if (!hModule || !dladdr1(hModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map) return false;
     char szPath[PATH_MAX + 1] = {};
     if (map->l_name[0] == '\0') {
         // The main program has no name in its link map.
@@ -55,7 +54,10 @@ LibraryHandle LoadSharedLibrary(const WChar* path)
     return dlopen(szPath, RTLD_NOW | RTLD_LOCAL);
 }
 
-void* LibrarySymbol(LibraryHandle hLib, const char* name) { return dlsym(hLib, name); }
+void* LibrarySymbol(LibraryHandle hLib, const char* name)
+{
+    return dlsym(hLib, name);
+}
 
 void FreeSharedLibrary(LibraryHandle hLib)
 {

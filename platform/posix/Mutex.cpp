@@ -53,8 +53,14 @@ MutexWait WaitNamedMutex(MutexHandle h, unsigned ms)
     }
 }
 
-void ReleaseNamedMutex(MutexHandle h) { flock(static_cast<int>(h), LOCK_UN); }
+void ReleaseNamedMutex(MutexHandle h)
+{
+    flock(static_cast<int>(h), LOCK_UN);
+}
 
-void CloseNamedMutex(MutexHandle h) { close(static_cast<int>(h)); }
+void CloseNamedMutex(MutexHandle h)
+{
+    close(static_cast<int>(h));
+}
 
 }  // namespace plat

@@ -38,8 +38,7 @@ size_t CopyOut(const std::u16string& value, WChar* dst, size_t cch)
 
 }  // namespace
 
-size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch,
-                   const WChar* file)
+size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch, const WChar* file)
 {
     try {
         std::string path;

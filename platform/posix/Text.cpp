@@ -109,9 +109,15 @@ size_t EncodeUtf8(const WChar* src, char* dst, size_t cbDst, bool bCut)
 
 }  // namespace
 
-size_t WideToUtf8(const WChar* src, char* dst, size_t cbDst) { return EncodeUtf8(src, dst, cbDst, false); }
+size_t WideToUtf8(const WChar* src, char* dst, size_t cbDst)
+{
+    return EncodeUtf8(src, dst, cbDst, false);
+}
 
-size_t WideToCodePage(const WChar* src, char* dst, size_t cbDst) { return EncodeUtf8(src, dst, cbDst, true); }
+size_t WideToCodePage(const WChar* src, char* dst, size_t cbDst)
+{
+    return EncodeUtf8(src, dst, cbDst, true);
+}
 
 int FormatTraceText(char* dst, const char* format, va_list args)
 {
@@ -145,6 +151,9 @@ void LocalTimeStamp(char* dst, size_t cbDst)
                   static_cast<int>(ts.tv_nsec / 1000000));
 }
 
-size_t DriveLength(const char*) { return 0; }
+size_t DriveLength(const char*)
+{
+    return 0;
+}
 
 }  // namespace plat

@@ -1,21 +1,22 @@
 // Files.cpp: profile files, file tests and the log file, over the Windows
 // and C runtime services.
-#include <windows.h>
-
 #include <io.h>
-#include <sys/stat.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <windows.h>
 
 #include "../Platform.h"
 
 namespace plat {
 
 namespace {
-const wchar_t* W(const WChar* s) { return reinterpret_cast<const wchar_t*>(s); }
+const wchar_t* W(const WChar* s)
+{
+    return reinterpret_cast<const wchar_t*>(s);
+}
 }  // namespace
 
-size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch,
-                   const WChar* file)
+size_t ProfileRead(const WChar* section, const WChar* key, const WChar* def, WChar* dst, size_t cch, const WChar* file)
 {
     return GetPrivateProfileStringW(W(section), W(key), W(def), reinterpret_cast<wchar_t*>(dst),
                                     static_cast<DWORD>(cch), W(file));
@@ -26,7 +27,10 @@ bool ProfileWrite(const WChar* section, const WChar* key, const WChar* value, co
     return WritePrivateProfileStringW(W(section), W(key), W(value), W(file)) != FALSE;
 }
 
-bool FileExists(const WChar* path) { return _waccess(W(path), 0) == 0; }
+bool FileExists(const WChar* path)
+{
+    return _waccess(W(path), 0) == 0;
+}
 
 bool FileSize(const WChar* path, int64_t* pcb)
 {
@@ -36,9 +40,15 @@ bool FileSize(const WChar* path, int64_t* pcb)
     return true;
 }
 
-bool DeletePath(const WChar* path) { return _wremove(W(path)) == 0; }
+bool DeletePath(const WChar* path)
+{
+    return _wremove(W(path)) == 0;
+}
 
-bool RenamePath(const WChar* from, const WChar* to) { return _wrename(W(from), W(to)) == 0; }
+bool RenamePath(const WChar* from, const WChar* to)
+{
+    return _wrename(W(from), W(to)) == 0;
+}
 
 bool CreateNewFile(const WChar* path, const void* data, size_t cb)
 {
@@ -55,8 +65,8 @@ LogFileHandle OpenLogForAppend(const WChar* path, bool* pbHeld)
     if (pbHeld) *pbHeld = false;
     // Others may read while we write, nobody else may write: a second
     // writer's open fails and it retries.
-    HANDLE h = CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         // Only another writer's hold is worth waiting for.
         const DWORD error = GetLastError();
@@ -90,7 +100,10 @@ bool TruncateLog(LogFileHandle h, int64_t cb)
            SetEndOfFile(reinterpret_cast<HANDLE>(h));
 }
 
-void CloseLog(LogFileHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
+void CloseLog(LogFileHandle h)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(h));
+}
 
 namespace {
 volatile LONG64 g_nSleptMs = 0;
@@ -102,6 +115,9 @@ void SleepMs(unsigned ms)
     Sleep(ms);
 }
 
-uint64_t SleptMs() { return static_cast<uint64_t>(InterlockedCompareExchange64(&g_nSleptMs, 0, 0)); }
+uint64_t SleptMs()
+{
+    return static_cast<uint64_t>(InterlockedCompareExchange64(&g_nSleptMs, 0, 0));
+}
 
 }  // namespace plat

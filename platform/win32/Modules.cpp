@@ -12,8 +12,8 @@ const WChar kLogLibraryFile[] = u"\\RuRIraz.dll";
 
 bool ModulePath(ModuleHandle hModule, WChar* dst, size_t cch)
 {
-    const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(hModule), reinterpret_cast<wchar_t*>(dst),
-                                       static_cast<DWORD>(cch));
+    const DWORD n =
+        GetModuleFileNameW(static_cast<HMODULE>(hModule), reinterpret_cast<wchar_t*>(dst), static_cast<DWORD>(cch));
     // A path cut to the buffer is no path at all.
     return n > 0 && n < cch;
 }
@@ -44,8 +44,7 @@ void FreeSharedLibrary(LibraryHandle hLib)
 bool ReadClassRegistryString(const WChar* subKey, const WChar* valueName, WChar* dst, uint32_t* pcbData)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, reinterpret_cast<const wchar_t*>(subKey), 0, KEY_READ, &hKey) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, reinterpret_cast<const wchar_t*>(subKey), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
         return false;
     DWORD dwType = 0;
     DWORD cb = *pcbData;

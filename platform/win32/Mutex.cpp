@@ -18,15 +18,19 @@ MutexWait WaitNamedMutex(MutexHandle h, unsigned ms)
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // the holder died; the mutex is ours now
         return MutexWait::Acquired;
-    case WAIT_TIMEOUT:
-        return MutexWait::TimedOut;
-    default:
-        return MutexWait::Failed;
+    case WAIT_TIMEOUT: return MutexWait::TimedOut;
+    default: return MutexWait::Failed;
     }
 }
 
-void ReleaseNamedMutex(MutexHandle h) { ReleaseMutex(reinterpret_cast<HANDLE>(h)); }
+void ReleaseNamedMutex(MutexHandle h)
+{
+    ReleaseMutex(reinterpret_cast<HANDLE>(h));
+}
 
-void CloseNamedMutex(MutexHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
+void CloseNamedMutex(MutexHandle h)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(h));
+}
 
 }  // namespace plat

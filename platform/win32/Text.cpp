@@ -1,9 +1,8 @@
 // Text.cpp: text conversion, bounded trace formatting and time texts over
 // the Windows and C runtime services.
-#include <windows.h>
-
 #include <sys/timeb.h>
 #include <time.h>
+#include <windows.h>
 
 #include <cstdio>
 

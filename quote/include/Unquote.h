@@ -24,7 +24,6 @@ std::string& UnquoteStringByScanner(std::string& text, const char* pszCommaRepla
 // and only a field that could pass the limit (long comma replacements) is
 // scanned once, counting what would be written. For callers that must
 // refuse a result they could not hand out before spending the memory.
-bool UnquotedLengthExceeds(const char* pszText, const char* pszCommaReplacement, bool bStripTypePrefix,
-                           size_t cchMax);
+bool UnquotedLengthExceeds(const char* pszText, const char* pszCommaReplacement, bool bStripTypePrefix, size_t cchMax);
 
 #endif

@@ -64,10 +64,10 @@ inline size_t TextPositionAt(size_t cchText, ptrdiff_t cchOffset, int cchBuffere
 
 // Inside a scanner's yylex or member: the text position where the next
 // match starts, from flex's own state (for a text of cchText bytes).
-#define RECIPLINE_SCANNER_TEXT_POSITION(cchText)                                                        \
-    (YY_CURRENT_BUFFER_LVALUE                                                                           \
-         ? TextPositionAt((cchText), yy_c_buf_p - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf, yy_n_chars,       \
-                          YY_CURRENT_BUFFER_LVALUE->yy_buffer_status == YY_BUFFER_EOF_PENDING)           \
+#define RECIPLINE_SCANNER_TEXT_POSITION(cchText)                                                   \
+    (YY_CURRENT_BUFFER_LVALUE                                                                      \
+         ? TextPositionAt((cchText), yy_c_buf_p - YY_CURRENT_BUFFER_LVALUE->yy_ch_buf, yy_n_chars, \
+                          YY_CURRENT_BUFFER_LVALUE->yy_buffer_status == YY_BUFFER_EOF_PENDING)     \
          : kNoTextPosition)
 
 #endif

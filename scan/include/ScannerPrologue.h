@@ -20,9 +20,18 @@
 // compiling rather than exiting.
 #define YY_EXIT_FAILURE ThrowScannerError(msg)
 
-#define RECIPLINE_SCANNER_ALLOCATORS                                       \
-    void* yyalloc(yy_size_t cb) { return ScannerAlloc(cb); }               \
-    void* yyrealloc(void* p, yy_size_t cb) { return ScannerRealloc(p, cb); } \
-    void yyfree(void* p) { ScannerFree(p); }
+#define RECIPLINE_SCANNER_ALLOCATORS       \
+    void* yyalloc(yy_size_t cb)            \
+    {                                      \
+        return ScannerAlloc(cb);           \
+    }                                      \
+    void* yyrealloc(void* p, yy_size_t cb) \
+    {                                      \
+        return ScannerRealloc(p, cb);      \
+    }                                      \
+    void yyfree(void* p)                   \
+    {                                      \
+        ScannerFree(p);                    \
+    }
 
 #endif

@@ -1,12 +1,12 @@
 // ChildProcessPosix.cpp: ChildProcess.h over fork, exec and waitpid.
-#include "ChildProcess.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "ChildProcess.h"
 
 namespace diagtest {
 
@@ -37,11 +37,14 @@ ChildResult RunChild(const ChildRun& run, unsigned timeoutMs)
     const pid_t pid = fork();
     if (pid == 0) {
         for (const EnvSetting& e : run.env) {
-            if (e.bSet) setenv(e.name.c_str(), e.value.c_str(), 1);
-            else unsetenv(e.name.c_str());
+            if (e.bSet)
+                setenv(e.name.c_str(), e.value.c_str(), 1);
+            else
+                unsetenv(e.name.c_str());
         }
         const int in = open("/dev/null", O_RDONLY);
-        const int out = run.stdoutPath.empty() ? pipeFds[1] : open(run.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out =
+            run.stdoutPath.empty() ? pipeFds[1] : open(run.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(run.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(120);
         dup2(in, 0);

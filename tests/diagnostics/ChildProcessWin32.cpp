@@ -1,8 +1,8 @@
 // ChildProcessWin32.cpp: ChildProcess.h over CreateProcess. The child
 // inherits this process's environment, changed for the length of the call.
-#include "ChildProcess.h"
-
 #include <windows.h>
+
+#include "ChildProcess.h"
 
 namespace diagtest {
 
@@ -81,10 +81,9 @@ ChildResult RunChild(const ChildRun& run, unsigned timeoutMs)
     si.hStdOutput = hOut;
     si.hStdError = hErr;
     PROCESS_INFORMATION pi{};
-    const bool bStarted = hIn != INVALID_HANDLE_VALUE && hOut != INVALID_HANDLE_VALUE &&
-                          hErr != INVALID_HANDLE_VALUE &&
-                          CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                                         &pi);
+    const bool bStarted =
+        hIn != INVALID_HANDLE_VALUE && hOut != INVALID_HANDLE_VALUE && hErr != INVALID_HANDLE_VALUE &&
+        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
 
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
         SetEnvironmentVariableA(it->name.c_str(), it->bHad ? it->value.c_str() : nullptr);

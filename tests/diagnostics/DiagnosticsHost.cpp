@@ -69,9 +69,8 @@ int main(int argc, char** argv)
         status = ParseFormatRead(parser, argv[3]);
     } else if (mode == "colons") {
         IRecipList* list = nullptr;
-        status = parser->Parse(std::string(std::strtoul(argv[3], nullptr, 10), ':').c_str(), &list) == S_OK && list
-                     ? 0
-                     : 4;
+        status =
+            parser->Parse(std::string(std::strtoul(argv[3], nullptr, 10), ':').c_str(), &list) == S_OK && list ? 0 : 4;
         if (list) list->Release();
     }
     parser->Release();

@@ -73,8 +73,8 @@ bool Exists(const std::string& path)
 // unless given, so that the environment the tests run in plays no part.
 std::vector<EnvSetting> Settings(const std::vector<EnvSetting>& given)
 {
-    std::vector<EnvSetting> env = {{"RECIPLINE_TRACE", false, ""}, {"RECIPLINE_DIAGNOSTICS", false, ""},
-                                   {"RECIPLINE_MODULE", false, ""}};
+    std::vector<EnvSetting> env = {
+        {"RECIPLINE_TRACE", false, ""}, {"RECIPLINE_DIAGNOSTICS", false, ""}, {"RECIPLINE_MODULE", false, ""}};
     env.insert(env.end(), given.begin(), given.end());
     return env;
 }
@@ -146,8 +146,8 @@ TEST_F(ModuleDiagnostics, TraceSwitchIsReadFromTheEnvironmentAtLoad)
         bool bTraces;
     };
     const Row rows[] = {
-        {"unset", false, "", false}, {"one", true, "1", true},   {"zero", true, "0", false},
-        {"empty", true, "", false},  {"yes", true, "yes", false}, {"two", true, "2", false},
+        {"unset", false, "", false},      {"one", true, "1", true},    {"zero", true, "0", false},
+        {"empty", true, "", false},       {"yes", true, "yes", false}, {"two", true, "2", false},
         {"blank_one", true, " 1", false},
     };
     for (const Row& row : rows) {
@@ -222,16 +222,14 @@ TEST_F(ModuleDiagnostics, ParseReturnsWhileStandardOutputIsAPipeNobodyReads)
 {
     {
         const std::string dir = MakeHostDir("none");
-        const ChildResult result =
-            RunHost(dir, {"colons", "100000"}, {Set("RECIPLINE_DIAGNOSTICS", "none")}, true);
+        const ChildResult result = RunHost(dir, {"colons", "100000"}, {Set("RECIPLINE_DIAGNOSTICS", "none")}, true);
         ASSERT_TRUE(result.bFinished) << "Parse blocked with its output dropped";
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(ReadFile(dir + "err.txt"), "");
     }
     {
         const std::string dir = MakeHostDir("stderr");
-        const ChildResult result =
-            RunHost(dir, {"colons", "100000"}, {Set("RECIPLINE_DIAGNOSTICS", "stderr")}, true);
+        const ChildResult result = RunHost(dir, {"colons", "100000"}, {Set("RECIPLINE_DIAGNOSTICS", "stderr")}, true);
         ASSERT_TRUE(result.bFinished) << "Parse blocked with its output on standard error";
         EXPECT_EQ(result.status, 0);
         const std::string err = ReadFile(dir + "err.txt");

@@ -55,9 +55,8 @@ TEST_F(OutputSetting, EachParseFollowsTheSettingInForce)
 {
     IRecipParser* parser = nullptr;
     ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
-    const DiagnosticsOutput order[] = {DiagnosticsOutput::kStdout, DiagnosticsOutput::kStderr,
-                                       DiagnosticsOutput::kNone, DiagnosticsOutput::kStderr,
-                                       DiagnosticsOutput::kStdout};
+    const DiagnosticsOutput order[] = {DiagnosticsOutput::kStdout, DiagnosticsOutput::kStderr, DiagnosticsOutput::kNone,
+                                       DiagnosticsOutput::kStderr, DiagnosticsOutput::kStdout};
     for (DiagnosticsOutput where : order) {
         SCOPED_TRACE(static_cast<int>(where));
         g_eDiagnosticsOutput = where;

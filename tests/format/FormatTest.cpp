@@ -47,7 +47,10 @@ struct RecipCase {
     HRESULT hr;
     const char* pszText;  // when hr is S_OK
 };
-void PrintTo(const RecipCase& c, std::ostream* os) { *os << c.pszName << " style " << c.nStyle; }
+void PrintTo(const RecipCase& c, std::ostream* os)
+{
+    *os << c.pszName << " style " << c.nStyle;
+}
 
 const char* const kEx = "/o=Org/ou=Site/cn=Recipients/cn=jdoe";
 
@@ -79,8 +82,7 @@ const RecipCase kRecipients[] = {
     {"DropDupName3", "jane@corp", "SMTP", "jane@corp", 3, 2, S_OK, "jane@corp"},
     {"DropDupNameApostrophes", "'JANE@corp'", "SMTP", "jane@corp", 2, 2, S_OK, "jane@corp"},
     {"DropDupNameOtherCase", "JANE@CORP", "SMTP", "jane@corp", 2, 2, S_OK, "jane@corp"},
-    {"DropDupNameNeedsBothApostrophes", "'jane@corp", "SMTP", "jane@corp", 2, 2, S_OK,
-     "\"'jane@corp\" <jane@corp>"},
+    {"DropDupNameNeedsBothApostrophes", "'jane@corp", "SMTP", "jane@corp", 2, 2, S_OK, "\"'jane@corp\" <jane@corp>"},
     {"DropDupNameDifferent", "jane@corpx", "SMTP", "jane@corp", 2, 2, S_OK, "\"jane@corpx\" <jane@corp>"},
     {"NameOnly1", "Jane Doe", kNone, kNone, 1, 0, S_OK, "Jane Doe"},
     {"NameOnly2", "Jane Doe", kNone, kNone, 2, 0, S_OK, "Jane Doe"},
@@ -127,9 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Format, FormatOne, testing::ValuesIn(kRecipients),
 
 TEST(AddrTypeCode, TheNineteenWordsInAnyCase)
 {
-    const char* const words[] = {"SMTP",  "CCMAIL", "EX",   "MS",    "X400",  "LNOTES", "3COM",
-                                 "ATT",   "MCI",    "MHS",  "MSA",   "MSN",   "SNADS",  "X500",
-                                 "PROFS", "TELEX",  "FAX",  "MSFAX", "NGW"};
+    const char* const words[] = {"SMTP", "CCMAIL", "EX",    "MS",   "X400",  "LNOTES", "3COM", "ATT",   "MCI", "MHS",
+                                 "MSA",  "MSN",    "SNADS", "X500", "PROFS", "TELEX",  "FAX",  "MSFAX", "NGW"};
     for (int32_t i = 0; i < 19; ++i) {
         EXPECT_EQ(AddrTypeCode(words[i]), i + 1) << words[i];
         std::string lower = words[i];
@@ -302,28 +303,26 @@ TEST(FormatOutOfMemory, RecipientAndList)
         HRESULT hr = S_OK;
         char* psz = nullptr;
         uint32_t cb = 77;
-        const size_t points = failalloc::Sweep(
-            [&] { hr = FormatRecipientList(f.list, style, &psz, &cb, 0); },
-            [&](size_t n, bool fired) {
-                if (fired) {
-                    EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
-                    EXPECT_EQ(psz, nullptr) << n;
-                    EXPECT_EQ(cb, 77u) << n;
-                }
-            });
+        const size_t points = failalloc::Sweep([&] { hr = FormatRecipientList(f.list, style, &psz, &cb, 0); },
+                                               [&](size_t n, bool fired) {
+                                                   if (fired) {
+                                                       EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+                                                       EXPECT_EQ(psz, nullptr) << n;
+                                                       EXPECT_EQ(cb, 77u) << n;
+                                                   }
+                                               });
         EXPECT_GT(points, 0u);
         ASSERT_EQ(hr, S_OK);
         EXPECT_EQ(cb, std::strlen(psz) + 1);
         delete[] psz;
 
-        const size_t recipPoints = failalloc::Sweep(
-            [&] { hr = FormatRecipient(f.list.At(1), style, 0, &psz); },
-            [&](size_t n, bool fired) {
-                if (fired) {
-                    EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
-                    EXPECT_EQ(psz, nullptr) << n;
-                }
-            });
+        const size_t recipPoints = failalloc::Sweep([&] { hr = FormatRecipient(f.list.At(1), style, 0, &psz); },
+                                                    [&](size_t n, bool fired) {
+                                                        if (fired) {
+                                                            EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+                                                            EXPECT_EQ(psz, nullptr) << n;
+                                                        }
+                                                    });
         EXPECT_GT(recipPoints, 0u);
         ASSERT_EQ(hr, S_OK);
         delete[] psz;

@@ -10,9 +10,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,14 +27,28 @@ namespace {
 
 // Pieces of the generated lines.
 const char* const kNames[] = {
-    "Ann Lee", "Lee, Ann", "\"Lee, Ann\"", "J. Smith", "O'Neil", "\"Ann \\\"Q\\\" Lee\"", "first", "Ann  Lee",
-    "Ann (Sales) Lee", "M\xfcller", "\"a.b\"", "Team:", "x\\y",
+    "Ann Lee",         "Lee, Ann",  "\"Lee, Ann\"", "J. Smith", "O'Neil", "\"Ann \\\"Q\\\" Lee\"", "first", "Ann  Lee",
+    "Ann (Sales) Lee", "M\xfcller", "\"a.b\"",      "Team:",    "x\\y",
 };
 const char* const kAddresses[] = {
-    "user@host", "first.last@host.example", "\"a b\"@host", "SMTP:jsmith@host", "smtp:u@h",
-    "EX:/o=Org/ou=Site/cn=Recipients/cn=alee", "/o=Org/cn=a", "X400:c=US;a=ADMD;p=Org;s=Lee;",
-    "NET/PO/BOX", "#Ann", "CN=Ann Lee/OU=Sales/O=Org@Dom", "alee.po.dom", "u@h@NotesDom", "a|b",
-    "undisclosed-recipients:;", "\"x@gmail.com x\"@internal.domain", "FAX:+1 555 0100", "[1.2.3.4]",
+    "user@host",
+    "first.last@host.example",
+    "\"a b\"@host",
+    "SMTP:jsmith@host",
+    "smtp:u@h",
+    "EX:/o=Org/ou=Site/cn=Recipients/cn=alee",
+    "/o=Org/cn=a",
+    "X400:c=US;a=ADMD;p=Org;s=Lee;",
+    "NET/PO/BOX",
+    "#Ann",
+    "CN=Ann Lee/OU=Sales/O=Org@Dom",
+    "alee.po.dom",
+    "u@h@NotesDom",
+    "a|b",
+    "undisclosed-recipients:;",
+    "\"x@gmail.com x\"@internal.domain",
+    "FAX:+1 555 0100",
+    "[1.2.3.4]",
 };
 
 std::string GeneratedRecipient(uint32_t r)
@@ -201,8 +215,8 @@ const Accepted kAccepted[] = {
     // keeps " Lee"): a name with other bytes is cut on the second parse.
     {"name before a GroupWise address keeps only its last words",
      [](Recipient& a, const Recipient& b) {
-         if (a.type != std::optional<std::string>("NGW") || a.type != b.type || a.address != b.address ||
-             !a.name || !b.name || a.name->size() <= b.name->size() ||
+         if (a.type != std::optional<std::string>("NGW") || a.type != b.type || a.address != b.address || !a.name ||
+             !b.name || a.name->size() <= b.name->size() ||
              a.name->compare(a.name->size() - b.name->size(), b.name->size(), *b.name) != 0)
              return false;
          a.name = b.name;

@@ -24,9 +24,12 @@ struct Module {
 #if defined(_WIN32)
         HMODULE h = LoadLibraryW(L"recipline.dll");
         if (!h) return;
-        createRecip = reinterpret_cast<PFN_CreateIRecip>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecip")));
-        createList = reinterpret_cast<PFN_CreateIRecipList>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipList")));
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipParser")));
+        createRecip =
+            reinterpret_cast<PFN_CreateIRecip>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecip")));
+        createList =
+            reinterpret_cast<PFN_CreateIRecipList>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipList")));
+        createParser = reinterpret_cast<PFN_CreateIRecipParser>(
+            reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipParser")));
 #else
         void* h = dlopen(RECIPLINE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!h) return;

@@ -41,8 +41,8 @@ protected:
 
     static HRESULT Format(IRecipList* list, int32_t nStyle, std::string* pText)
     {
-        return ViaBuffer([&](char* b, int32_t cb, int32_t* pcch) { return s_parser->Format(list, nStyle, 0, b, cb, pcch); },
-                         pText);
+        return ViaBuffer(
+            [&](char* b, int32_t cb, int32_t* pcch) { return s_parser->Format(list, nStyle, 0, b, cb, pcch); }, pText);
     }
 
     // Parses the text and checks what holds for any input: S_OK, a list,
@@ -94,7 +94,10 @@ struct RunRow {
 
 const size_t kRun = 100000;
 
-std::string Run(size_t n, char c) { return std::string(n, c); }
+std::string Run(size_t n, char c)
+{
+    return std::string(n, c);
+}
 
 std::vector<RunRow> RunRows()
 {
@@ -102,27 +105,46 @@ std::vector<RunRow> RunRows()
     return {
         // A comment is kept whole, nested parentheses included.
         {"nested_parentheses", [](size_t n) { return Run(n, '(') + Run(n, ')'); },
-         [](size_t n) { return R{{Run(n, '(') + Run(n, ')'), kNone, kNone}}; }},
+         [](size_t n) {
+             return R{{Run(n, '(') + Run(n, ')'), kNone, kNone}};
+         }},
         // A comment still open at the end contributes nothing.
         {"unclosed_parentheses", [](size_t n) { return Run(n, '('); }, [](size_t) { return R{}; }},
         {"unclosed_after_address", [](size_t n) { return "a@b " + Run(n, '('); },
-         [](size_t) { return R{{kNone, "SMTP", "a@b"}}; }},
+         [](size_t) {
+             return R{{kNone, "SMTP", "a@b"}};
+         }},
         // Each colon is a syntax error; the errors become the display name.
-        {"colons", [](size_t n) { return Run(n, ':'); }, [](size_t n) { return R{{"(" + Run(n, ':') + ")", kNone, kNone}}; }},
+        {"colons", [](size_t n) { return Run(n, ':'); },
+         [](size_t n) {
+             return R{{"(" + Run(n, ':') + ")", kNone, kNone}};
+         }},
         // An angle bracket never closed holds no address.
         {"angle_brackets", [](size_t n) { return Run(n, '<'); }, [](size_t) { return R{}; }},
         // Pairs of quotes open no non-empty quoted string: all are echoed.
         {"quotes", [](size_t n) { return Run(n, '"'); }, [](size_t) { return R{}; }},
         {"quotes_odd", [](size_t n) { return Run(n + 1, '"'); }, [](size_t) { return R{}; }},
-        {"backslashes", [](size_t n) { return Run(n, '\\'); }, [](size_t n) { return R{{Run(n, '\\'), kNone, kNone}}; }},
+        {"backslashes", [](size_t n) { return Run(n, '\\'); },
+         [](size_t n) {
+             return R{{Run(n, '\\'), kNone, kNone}};
+         }},
         {"one_million_commas", [](size_t n) { return Run(10 * n, ','); }, [](size_t) { return R{}; }},
         {"commas_between_two", [](size_t n) { return "a@b" + Run(n, ',') + "c@d"; },
-         [](size_t) { return R{{kNone, "SMTP", "a@b"}, {kNone, "SMTP", "c@d"}}; }},
+         [](size_t) {
+             return R{{kNone, "SMTP", "a@b"}, {kNone, "SMTP", "c@d"}};
+         }},
         {"long_quoted_name", [](size_t n) { return "\"" + Run(n, 'n') + "\" <a@b>"; },
-         [](size_t n) { return R{{Run(n, 'n'), "SMTP", "a@b"}}; }},
+         [](size_t n) {
+             return R{{Run(n, 'n'), "SMTP", "a@b"}};
+         }},
         {"long_address", [](size_t n) { return Run(n, 'l') + "@host"; },
-         [](size_t n) { return R{{kNone, "SMTP", Run(n, 'l') + "@host"}}; }},
-        {"long_word", [](size_t n) { return Run(n, 'x'); }, [](size_t n) { return R{{Run(n, 'x'), kNone, kNone}}; }},
+         [](size_t n) {
+             return R{{kNone, "SMTP", Run(n, 'l') + "@host"}};
+         }},
+        {"long_word", [](size_t n) { return Run(n, 'x'); },
+         [](size_t n) {
+             return R{{Run(n, 'x'), kNone, kNone}};
+         }},
     };
 }
 
@@ -232,40 +254,69 @@ struct AttackRow {
 const AttackRow kAttackRows[] = {
     // A second address after a separator that is not a comma is a syntax
     // error: it lands in the display name, the first address is the one.
-    {"paren_between", "alice@example.org)<bob@example.org>", {{"(bob@example.org)", "SMTP", "alice@example.org"}},
+    {"paren_between",
+     "alice@example.org)<bob@example.org>",
+     {{"(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(bob@example.org)\" <alice@example.org>"},
-    {"comma_between", "alice@example.org,<bob@example.org>",
-     {{kNone, "SMTP", "alice@example.org"}, {kNone, "SMTP", "bob@example.org"}}, "alice@example.org, bob@example.org"},
-    {"semicolon_between", "alice@example.org;<bob@example.org>", {{"(;bob@example.org)", "SMTP", "alice@example.org"}},
+    {"comma_between",
+     "alice@example.org,<bob@example.org>",
+     {{kNone, "SMTP", "alice@example.org"}, {kNone, "SMTP", "bob@example.org"}},
+     "alice@example.org, bob@example.org"},
+    {"semicolon_between",
+     "alice@example.org;<bob@example.org>",
+     {{"(;bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(;bob@example.org)\" <alice@example.org>"},
-    {"colon_between", "alice@example.org:<bob@example.org>", {{"(:bob@example.org)", "SMTP", "alice@example.org"}},
+    {"colon_between",
+     "alice@example.org:<bob@example.org>",
+     {{"(:bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(:bob@example.org)\" <alice@example.org>"},
-    {"blank_between", "alice@example.org <bob@example.org>", {{"(bob@example.org)", "SMTP", "alice@example.org"}},
+    {"blank_between",
+     "alice@example.org <bob@example.org>",
+     {{"(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(bob@example.org)\" <alice@example.org>"},
-    {"gt_between", "alice@example.org><bob@example.org>", {{"(bob@example.org)", "SMTP", "alice@example.org"}},
+    {"gt_between",
+     "alice@example.org><bob@example.org>",
+     {{"(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(bob@example.org)\" <alice@example.org>"},
-    {"quote_between", "alice@example.org\"<bob@example.org>", {{"(bob@example.org)", "SMTP", "alice@example.org"}},
+    {"quote_between",
+     "alice@example.org\"<bob@example.org>",
+     {{"(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"(bob@example.org)\" <alice@example.org>"},
-    {"backslash_between", "alice@example.org\\<bob@example.org>", {{"\\<(bob@example.org)", "SMTP", "alice@example.org"}},
+    {"backslash_between",
+     "alice@example.org\\<bob@example.org>",
+     {{"\\<(bob@example.org)", "SMTP", "alice@example.org"}},
      "\"\\\\<(bob@example.org)\" <alice@example.org>"},
     // Two at-signs make a Notes address, not an Internet one: a host that
     // delivers by SMTP does not take either domain from it.
-    {"two_at_signs", "a@malicious.org@important.com", {{kNone, "LNOTES", "a@malicious.org@important.com"}},
+    {"two_at_signs",
+     "a@malicious.org@important.com",
+     {{kNone, "LNOTES", "a@malicious.org@important.com"}},
      "LNOTES:a@malicious.org@\"important.com\""},
     // The quoted local part is unquoted in the property; Format quotes it
     // again. A host must not paste the property into an SMTP command.
-    {"quoted_local_part", "\"x@gmail.com x\"@internal.domain", {{kNone, "SMTP", "x@gmail.com x@internal.domain"}},
+    {"quoted_local_part",
+     "\"x@gmail.com x\"@internal.domain",
+     {{kNone, "SMTP", "x@gmail.com x@internal.domain"}},
      "\"x@gmail.com x\"@internal.domain"},
-    {"smtp_parameter_smuggling", "\"foo@host> ORCPT=admin@admin.com\"@test.com",
-     {{kNone, "SMTP", "foo@host> ORCPT=admin@admin.com@test.com"}}, "\"foo@host> ORCPT=admin@admin.com\"@test.com"},
+    {"smtp_parameter_smuggling",
+     "\"foo@host> ORCPT=admin@admin.com\"@test.com",
+     {{kNone, "SMTP", "foo@host> ORCPT=admin@admin.com@test.com"}},
+     "\"foo@host> ORCPT=admin@admin.com\"@test.com"},
     // Only the first angle address counts; the second is display text.
-    {"two_angle_addresses", "Name <legit@host> <evil@host>", {{"Name(evil@host)", "SMTP", "legit@host"}},
+    {"two_angle_addresses",
+     "Name <legit@host> <evil@host>",
+     {{"Name(evil@host)", "SMTP", "legit@host"}},
      "\"Name(evil@host)\" <legit@host>"},
     // A line break followed by a header: the break is dropped and the
     // "header" becomes display text of the same recipient.
-    {"crlf_header", "a@host\r\nBcc: evil@host", {{"(Bcc evil@host)", "SMTP", "a@host"}}, "\"(Bcc evil@host)\" <a@host>"},
+    {"crlf_header",
+     "a@host\r\nBcc: evil@host",
+     {{"(Bcc evil@host)", "SMTP", "a@host"}},
+     "\"(Bcc evil@host)\" <a@host>"},
     {"lf_header", "a@host\nTo: evil@host", {{"(To evil@host)", "SMTP", "a@host"}}, "\"(To evil@host)\" <a@host>"},
-    {"crlf_in_angle", "Name <a@host\r\nBcc: evil@host>", {{"Name(Bccevil@host)", "SMTP", "a@host"}},
+    {"crlf_in_angle",
+     "Name <a@host\r\nBcc: evil@host>",
+     {{"Name(Bccevil@host)", "SMTP", "a@host"}},
      "\"Name(Bccevil@host)\" <a@host>"},
 };
 

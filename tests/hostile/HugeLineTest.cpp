@@ -152,7 +152,8 @@ void ParseAndUse(IRecipParser* parser, const std::string& text, size_t nWant)
     }
     int32_t cch = 0;
     const HRESULT hrSize = parser->Format(list, 2, 0, nullptr, 0, &cch);
-    std::printf("%zu MB: Format 0x%08lx\n", text.size() >> 20, static_cast<unsigned long>(static_cast<uint32_t>(hrSize)));
+    std::printf("%zu MB: Format 0x%08lx\n", text.size() >> 20,
+                static_cast<unsigned long>(static_cast<uint32_t>(hrSize)));
     EXPECT_TRUE(hrSize == TYPE_E_BUFFERTOOSMALL || hrSize == E_OUTOFMEMORY) << std::hex << hrSize;
     list->Release();
 }

@@ -21,16 +21,22 @@ struct BufferRow {
 
 const BufferRow kBufferRows[] = {
     // a b@h -> "a b"@h
-    {"Quote", [](IRecipParser* p, IRecipList*, char* buf, int32_t cb,
-                 int32_t* pcch) { return p->Quote(nullptr, 0, "a b@h", buf, cb, pcch); },
+    {"Quote",
+     [](IRecipParser* p, IRecipList*, char* buf, int32_t cb, int32_t* pcch) {
+         return p->Quote(nullptr, 0, "a b@h", buf, cb, pcch);
+     },
      "\"a b\"@h"},
     // "a@b" unquotes to the 3 bytes a@b
-    {"Unquote", [](IRecipParser* p, IRecipList*, char* buf, int32_t cb,
-                   int32_t* pcch) { return p->Unquote(nullptr, 0, "\"a@b\"", buf, cb, pcch); },
+    {"Unquote",
+     [](IRecipParser* p, IRecipList*, char* buf, int32_t cb, int32_t* pcch) {
+         return p->Unquote(nullptr, 0, "\"a@b\"", buf, cb, pcch);
+     },
      "a@b"},
     // one recipient a@b of type SMTP, in style 2
-    {"Format", [](IRecipParser* p, IRecipList* list, char* buf, int32_t cb,
-                  int32_t* pcch) { return p->Format(list, 2, 0, buf, cb, pcch); },
+    {"Format",
+     [](IRecipParser* p, IRecipList* list, char* buf, int32_t cb, int32_t* pcch) {
+         return p->Format(list, 2, 0, buf, cb, pcch);
+     },
      "a@b"},
 };
 

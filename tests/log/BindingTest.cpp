@@ -52,7 +52,15 @@ TEST_F(BindingTest, LibraryInstalledWhileRunningIsPickedUpByTheNextCall)
     EXPECT_EQ(Calls(calls), std::vector<std::string>{"Trace0 after"});
 }
 
-enum class Search { NoConnInstall, EmptyGuid, UnregisteredGuid, KeyWithoutProductPath, LibraryMissing, Path246, Path247 };
+enum class Search {
+    NoConnInstall,
+    EmptyGuid,
+    UnregisteredGuid,
+    KeyWithoutProductPath,
+    LibraryMissing,
+    Path246,
+    Path247
+};
 
 struct SearchCase {
     const char* pszName;
@@ -84,15 +92,12 @@ TEST_P(SearchFailures, LeaveTheBuiltInEntriesAndSearchAgain)
 {
     const std::string library = logtest::TestLibrary("trace0");
     switch (GetParam().search) {
-    case Search::NoConnInstall:
-        break;
+    case Search::NoConnInstall: break;
     case Search::EmptyGuid:
         InstallLogLibrary(library);
         WriteConnInstall("");
         break;
-    case Search::UnregisteredGuid:
-        WriteConnInstall(m_guid);
-        break;
+    case Search::UnregisteredGuid: WriteConnInstall(m_guid); break;
     case Search::KeyWithoutProductPath:
         InstallLogLibrary(library);
         testplat::RemoveClassRegistration(m_guid);
@@ -102,12 +107,8 @@ TEST_P(SearchFailures, LeaveTheBuiltInEntriesAndSearchAgain)
         WriteConnInstall(m_guid);
         testplat::SetClassRegistration(m_guid, MakeProductDir("empty"));
         break;
-    case Search::Path246:
-        InstallLogLibrary(library, ProductDirOfLength(246));
-        break;
-    case Search::Path247:
-        InstallLogLibrary(library, ProductDirOfLength(247));
-        break;
+    case Search::Path246: InstallLogLibrary(library, ProductDirOfLength(246)); break;
+    case Search::Path247: InstallLogLibrary(library, ProductDirOfLength(247)); break;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         g_LogFuncs.Load();

@@ -165,4 +165,7 @@ int Run(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return Run(argc, argv);
+}

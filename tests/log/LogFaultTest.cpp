@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 using logtest::Lines;
 using logtest::ReadFile;
 
-const char kRotationFailedNote[] = "** The log could not be moved to its backups by 'ControlLogFileSize' and was kept **";
+const char kRotationFailedNote[] =
+    "** The log could not be moved to its backups by 'ControlLogFileSize' and was kept **";
 const char kRotationLockNote[] = "** The log was not rotated: 'ControlLogFileSize' could not take the rotation lock **";
 const char kLockFileName[] = "recipline-_Wren_MusicalBackupsToControlLogFileSize_Mutex_.lock";
 
@@ -137,8 +138,8 @@ TEST_F(LogFaultTest, FailedWriteIsALostLineCountedLikeAFailedOpen)
 TEST_F(LogFaultTest, FileSizeLimitNeverEndsTheHostNorTearsALine)
 {
     constexpr int kLines = 40;
-    const intptr_t child = testplat::SpawnChild(
-        logtest::ChildProgram(), {"limit", LogPath(), "1000", std::to_string(kLines), Dir() + "result"});
+    const intptr_t child = testplat::SpawnChild(logtest::ChildProgram(),
+                                                {"limit", LogPath(), "1000", std::to_string(kLines), Dir() + "result"});
     ASSERT_NE(child, -1);
     ASSERT_EQ(testplat::WaitChild(child), 0) << "the helper did not end normally";
     const int lost = std::stoi("0" + ReadFile(Dir() + "result"));
@@ -236,8 +237,7 @@ TEST_F(LogFaultTest, RotationPastABackupHeldOpenKeepsTheLog)
 {
     const std::string old = MakeLogDueForRotation();
     logtest::WriteFile(Backup(0), "held");
-    const intptr_t child =
-        logtest::SpawnAndWaitForMarker({"hold", Backup(0), "2000", Dir() + "held"}, Dir() + "held");
+    const intptr_t child = logtest::SpawnAndWaitForMarker({"hold", Backup(0), "2000", Dir() + "held"}, Dir() + "held");
     ASSERT_NE(child, -1);
     ASSERT_TRUE(logtest::Exists(Dir() + "held"));
     EXPECT_EQ(g_LogFuncs.RuRIRaz_Trace0("one"), 0);
@@ -297,7 +297,10 @@ TEST_F(LogFaultTest, LockAndFileHeldElsewhereStallALineOnlyOnce)
 
 #if !defined(_WIN32)
 
-std::string LockFilePath(const std::string& tmpDir) { return tmpDir + "/" + kLockFileName; }
+std::string LockFilePath(const std::string& tmpDir)
+{
+    return tmpDir + "/" + kLockFileName;
+}
 
 // The rotation lock file as the first user leaves it (0644, made before
 // the mend, or now 0666 whatever the umask), used by another user: without

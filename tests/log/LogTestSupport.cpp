@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 namespace logtest {
 
 namespace {
-fs::path P(const std::string& s) { return fs::u8path(s); }
+fs::path P(const std::string& s)
+{
+    return fs::u8path(s);
+}
 }  // namespace
 
 void ResetLogging()
@@ -121,7 +124,10 @@ std::string TestLibrary(const char* variant)
     return ExeDir() + "testlog_" + variant + testplat::kLibSuffix;
 }
 
-std::string ChildProgram() { return ExeDir() + "log_child" + testplat::kExeSuffix; }
+std::string ChildProgram()
+{
+    return ExeDir() + "log_child" + testplat::kExeSuffix;
+}
 
 intptr_t SpawnAndWaitForMarker(const std::vector<std::string>& args, const std::string& marker)
 {
@@ -171,7 +177,8 @@ void LogTest::SetUp()
     testplat::UseClassesRootFile(m_dir + "classes_root.ini");
     // One GUID per test, so a registration left behind by another test
     // cannot be found.
-    m_guid = "{7E1A5C00-0000-4000-8000-" + std::to_string(100000000000LL + (std::hash<std::string>()(name) % 899999999999LL)) + "}";
+    m_guid = "{7E1A5C00-0000-4000-8000-" +
+             std::to_string(100000000000LL + (std::hash<std::string>()(name) % 899999999999LL)) + "}";
 }
 
 void LogTest::TearDown()

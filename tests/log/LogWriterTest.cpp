@@ -79,8 +79,7 @@ const EntryCase kEntries[] = {
      "Error " + std::string(150, 'e') + ".7 at f.cpp line 14"},
     {"ErrorSL", [] { return g_LogFuncs.RuRIRaz_Error_SL("f.cpp", 15, "txt", -9L, 5); }, 5, Prefix::Date,
      "Error txt.-9.5 at f.cpp line 15"},
-    {"Trace0CutAt490", [] { return g_LogFuncs.RuRIRaz_Trace0(k600.c_str()); }, 0, Prefix::Stamp,
-     std::string(490, 't')},
+    {"Trace0CutAt490", [] { return g_LogFuncs.RuRIRaz_Trace0(k600.c_str()); }, 0, Prefix::Stamp, std::string(490, 't')},
     {"Trace1CutAt190", [] { return g_LogFuncs.RuRIRaz_Trace1("g.cpp", 16, k200.c_str()); }, 0, Prefix::Stamp,
      std::string(190, 'e') + " at g.cpp line 16"},
     {"Trace00Whole", [] { return g_LogFuncs.RuRIRaz_Trace00(k600.c_str()); }, 0, Prefix::None, k600},
@@ -165,8 +164,7 @@ struct BackupCase {
     int keep;
 };
 
-const BackupCase kBackups[] = {
-    {"ZeroKeepsOne", 0, 1}, {"One", 1, 1}, {"Three", 3, 3}, {"TwentyKeepsSixteen", 20, 16}};
+const BackupCase kBackups[] = {{"ZeroKeepsOne", 0, 1}, {"One", 1, 1}, {"Three", 3, 3}, {"TwentyKeepsSixteen", 20, 16}};
 
 class RotationBackups : public LogWriterTest, public testing::WithParamInterface<BackupCase> {};
 

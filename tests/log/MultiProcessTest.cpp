@@ -19,7 +19,10 @@ namespace {
 using logtest::Lines;
 using logtest::ReadFile;
 
-std::string ChildProgram() { return logtest::ExeDir() + "log_child" + testplat::kExeSuffix; }
+std::string ChildProgram()
+{
+    return logtest::ExeDir() + "log_child" + testplat::kExeSuffix;
+}
 
 class MultiProcessTest : public logtest::LogTest {
 protected:
@@ -52,7 +55,8 @@ TEST_F(MultiProcessTest, FileHeldBrieflyGetsTheLineAfterARetriesLine)
 
     const std::string text = ReadFile(LogPath());
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("\r\n\r\n\\*\\* ([0-9]+) ZR_OPEN Retries Were Required \\*\\*\r\n\r\n")))
+    ASSERT_TRUE(
+        std::regex_search(text, m, std::regex("\r\n\r\n\\*\\* ([0-9]+) ZR_OPEN Retries Were Required \\*\\*\r\n\r\n")))
         << text;
     const int retries = std::stoi(m[1]);
     EXPECT_GE(retries, 1);
@@ -90,9 +94,9 @@ TEST_F(MultiProcessTest, SeveralProcessesWriteWholeLinesAndLoseNoneUncounted)
 
     std::vector<intptr_t> children;
     for (int id = 0; id < kProcesses; ++id)
-        children.push_back(testplat::SpawnChild(ChildProgram(), {"write", LogPath(), std::to_string(id),
-                                                                 std::to_string(kLines),
-                                                                 Dir() + "result" + std::to_string(id)}));
+        children.push_back(testplat::SpawnChild(
+            ChildProgram(),
+            {"write", LogPath(), std::to_string(id), std::to_string(kLines), Dir() + "result" + std::to_string(id)}));
     int failedOpens = 0;
     for (int id = 0; id < kProcesses; ++id) {
         ASSERT_NE(children[id], -1);
@@ -109,9 +113,10 @@ TEST_F(MultiProcessTest, SeveralProcessesWriteWholeLinesAndLoseNoneUncounted)
     ASSERT_FALSE(logtest::Exists(files.back())) << "a backup may have been dropped; give the test more room";
 
     static const std::regex data("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: P([0-9]+) L([0-9]+) ([a-z]{40})$");
-    static const std::regex notes("^\\*\\* ([0-9]+ ZR_OPEN Retries Were Required|The previous [0-9]+ logging "
-                                  "attempts were thwarted by 'OpenErrorLog' failures|The log was not rotated: "
-                                  "'ControlLogFileSize' could not take the rotation lock) \\*\\*$");
+    static const std::regex notes(
+        "^\\*\\* ([0-9]+ ZR_OPEN Retries Were Required|The previous [0-9]+ logging "
+        "attempts were thwarted by 'OpenErrorLog' failures|The log was not rotated: "
+        "'ControlLogFileSize' could not take the rotation lock) \\*\\*$");
     std::map<std::pair<int, int>, int> seen;
     int found = 0;
     for (const auto& file : files) {

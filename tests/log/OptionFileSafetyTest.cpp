@@ -48,7 +48,10 @@ int CountKeys(const std::string& file, const std::vector<std::string>& keys)
     return n;
 }
 
-bool StartsWithMark(const std::string& bytes) { return bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0; }
+bool StartsWithMark(const std::string& bytes)
+{
+    return bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0;
+}
 
 // 8 threads each write a new key into a fresh file, 200 times over.
 // Without the mend 1 399 of the 1 600 keys were lost and 48 files had lost
@@ -70,8 +73,7 @@ TEST_F(OptionFileSafety, ThreadsWritingNewKeysKeepEveryKeyAndTheMark)
         for (int t = 0; t < kThreads; ++t) keys.push_back("R" + std::to_string(round) + "T" + std::to_string(t));
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back(
-                [this, &keys, t] { WriteConfigString("Keys", keys[t].c_str(), "1", m_file.c_str()); });
+            threads.emplace_back([this, &keys, t] { WriteConfigString("Keys", keys[t].c_str(), "1", m_file.c_str()); });
         for (auto& t : threads) t.join();
         const std::string bytes = ReadFile(m_file);
         if (!StartsWithMark(bytes) || bytes.size() % 2 != 0) ++malformed;
@@ -94,9 +96,9 @@ TEST_F(OptionFileSafety, ProcessesWritingNewKeysKeepEveryKey)
     constexpr int kKeys = 50;
     std::vector<intptr_t> children;
     for (int id = 0; id < kProcesses; ++id)
-        children.push_back(testplat::SpawnChild(logtest::ChildProgram(),
-                                                {"options", m_file, std::to_string(id), std::to_string(kKeys),
-                                                 Dir() + "result" + std::to_string(id)}));
+        children.push_back(testplat::SpawnChild(
+            logtest::ChildProgram(),
+            {"options", m_file, std::to_string(id), std::to_string(kKeys), Dir() + "result" + std::to_string(id)}));
     std::vector<std::string> keys;
     for (int id = 0; id < kProcesses; ++id) {
         ASSERT_NE(children[id], -1);
@@ -146,7 +148,8 @@ const KeepCase kKeep[] = {
     {"NewSectionAfterATextWithoutLineEnd", "[Other]\r\nx=1", "[Other]\r\nx=1\r\n[General]\r\nErrLogMaxSize=500000\r\n",
      0},
     // Only the value changes: the key's spelling, its blanks and "=" stay.
-    {"EmptyValueReplacedInPlace", "[general]\r\n  errlogmaxsize =  \r\nerrlogbackups = \"3\"\r\n[Other]\r\nname=caf\xE9\r\n",
+    {"EmptyValueReplacedInPlace",
+     "[general]\r\n  errlogmaxsize =  \r\nerrlogbackups = \"3\"\r\n[Other]\r\nname=caf\xE9\r\n",
      "[general]\r\n  errlogmaxsize =500000\r\nerrlogbackups = \"3\"\r\n[Other]\r\nname=caf\xE9\r\n", 3},
     // Without the mend UTF-16BE was replaced by the defaults.
     {"Utf16BigEndian", Utf16(u"[General]\r\nErrLogBackups=2\r\n[Other]\r\nname=\u00E9\r\n", true, true),
@@ -164,7 +167,10 @@ const KeepCase kKeep[] = {
      Utf16(u"[General]\r\nErrLogBackups=2\r\n", false, true) + "x", 2},
 };
 
-void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.pszName; }
+void PrintTo(const KeepCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 class OptionFileKeeps : public OptionFileSafety, public testing::WithParamInterface<KeepCase> {};
 
@@ -206,7 +212,7 @@ TEST_F(OptionFileSafety, LinkAtTheOldTemporaryNameIsNotWrittenThrough)
     EXPECT_EQ(ReadConfigInt("General", "ErrLogMaxSize", 0), 2);
     // No temporary file stays behind; the lock file does, on purpose.
     EXPECT_EQ(FilesBeside(m_file), (std::vector<std::string>{"zroptcfg.cfg", "zroptcfg.cfg.lock",
-                                                              "zroptcfg.cfg.tmp." + std::to_string(getpid())}));
+                                                             "zroptcfg.cfg.tmp." + std::to_string(getpid())}));
 }
 
 // A link at the lock file's name is not followed: the write is refused

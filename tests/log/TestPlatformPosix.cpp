@@ -38,7 +38,10 @@ void SetClassRegistration(const std::string& guid, const std::string& productPat
                        file.c_str());
 }
 
-void RemoveClassRegistration(const std::string&) { remove(g_classesRoot.c_str()); }
+void RemoveClassRegistration(const std::string&)
+{
+    remove(g_classesRoot.c_str());
+}
 
 intptr_t SpawnChild(const std::string& program, const std::vector<std::string>& args)
 {

@@ -1,8 +1,7 @@
 // TestPlatformWin32.cpp: class registration in Wine's (or Windows') real
 // registry under HKEY_CLASSES_ROOT, and child processes.
-#include <windows.h>
-
 #include <process.h>
+#include <windows.h>
 
 #include "TestPlatform.h"
 

@@ -9,8 +9,8 @@
 #include "BuiltinLog.h"
 #include "ConfigFile.h"
 #include "FailingAlloc.h"
-#include "LogFuncs.h"
 #include "ListFormat.h"
+#include "LogFuncs.h"
 #include "LogTestSupport.h"
 #include "Recip.h"
 #include "RecipList.h"
@@ -58,12 +58,9 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {"LevelZeroAtVerbosityZero", 0, 0, true},
-    {"LevelOneAboveVerbosityZero", 1, 0, false},
-    {"NegativeLevelAtItsOwnVerbosity", -3, -3, true},
-    {"NegativeLevelBelowVerbosity", -3, 0, true},
-    {"LevelZeroAboveNegativeVerbosity", 0, -1, false},
-    {"LevelJustBelowVerbosity", 739, 740, true},
+    {"LevelZeroAtVerbosityZero", 0, 0, true},          {"LevelOneAboveVerbosityZero", 1, 0, false},
+    {"NegativeLevelAtItsOwnVerbosity", -3, -3, true},  {"NegativeLevelBelowVerbosity", -3, 0, true},
+    {"LevelZeroAboveNegativeVerbosity", 0, -1, false}, {"LevelJustBelowVerbosity", 739, 740, true},
 };
 
 class TraceLevels : public TraceTest, public testing::WithParamInterface<LevelCase> {};
@@ -171,7 +168,8 @@ TEST_F(TraceTest, GetPropsWritesItsNameAndOneLinePerValueType)
         "Trace0 CRecip::GetProps",
         "Trace0 tag=0fff0102, binary="
         "\r\n41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55 56 57 58  |ABCDEFGHIJKLMNOPQRSTUVWX|"
-        "\r\n01 5A " + std::string(66, ' ') + " |.Z" + std::string(22, ' ') + "|",
+        "\r\n01 5A " +
+            std::string(66, ' ') + " |.Z" + std::string(22, ' ') + "|",
         "Trace0 tag=3001001e, string8=Ann",
         "Trace0 tag=3001001f, unicode=Zoe",
         "Trace0 tag=66010003, int=-2 (0xfffffffe)",

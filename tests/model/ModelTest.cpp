@@ -59,8 +59,8 @@ TEST(Recip, PropertiesComeBackInUnsignedTagOrder)
     v.ulPropTag = 0x3001001F;  // same identifier, UTF-16 type
     v.Value.lpszW = const_cast<uint16_t*>(wide);
     ASSERT_EQ(recip.SetProps(1, &v), S_OK);
-    EXPECT_EQ(TagsOf(recip), (std::vector<uint32_t>{PR_DISPLAY_NAME, 0x3001001F, PR_ADDRTYPE, PR_EMAIL_ADDRESS,
-                                                    0x8001001E}));
+    EXPECT_EQ(TagsOf(recip),
+              (std::vector<uint32_t>{PR_DISPLAY_NAME, 0x3001001F, PR_ADDRTYPE, PR_EMAIL_ADDRESS, 0x8001001E}));
 }
 
 TEST(Recip, RequestedTagsMissingOnesAsErrors)

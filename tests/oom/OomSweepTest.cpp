@@ -76,8 +76,9 @@ IRecipList* MakeList(const std::vector<Recipient>& recips)
     return list;
 }
 
-const std::vector<Recipient> kThree = {
-    {"Jane Doe", "SMTP", "jane@corp"}, {std::nullopt, "EX", "/o=Org/ou=Site/cn=Recipients/cn=jdoe"}, {"Bob", std::nullopt, std::nullopt}};
+const std::vector<Recipient> kThree = {{"Jane Doe", "SMTP", "jane@corp"},
+                                       {std::nullopt, "EX", "/o=Org/ou=Site/cn=Recipients/cn=jdoe"},
+                                       {"Bob", std::nullopt, std::nullopt}};
 // Two recipients without a type, and one with a name and type but no
 // address: the shapes a host builds by hand.
 const std::vector<Recipient> kTwoUntyped = {{"Ann", std::nullopt, "a@host"}, {"Bob", std::nullopt, "a@host"}};
@@ -120,30 +121,31 @@ TEST(OomRecip, GetPropFailsCleanly)
 {
     const std::string kLong(5000, 'n');
     for (const Recipient& start : {Recipient{kLong, "SMTP", std::nullopt}, kNoAddress}) {
-    IRecip* recip = MakeRecip(start);
-    for (uint32_t tag : {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS, 0x3004001Eu}) {
-        const std::optional<std::string> want = ReadProp(recip, tag);
-        const HRESULT wantHr = want ? S_OK : S_FALSE;
-        HRESULT hr = S_OK;
-        char* psz = reinterpret_cast<char*>(1);
-        const size_t points = failalloc::Sweep([&] { hr = recip->GetProp(tag, &psz); },
-                                               [&](size_t n, bool fired) {
-                                                   if (fired) {
-                                                       EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << tag << " at " << n;
-                                                       EXPECT_EQ(psz, nullptr) << n;
-                                                   } else {
-                                                       EXPECT_EQ(hr, wantHr);
-                                                   }
-                                                   recip->FreeBuffer(psz);
-                                                   psz = nullptr;
-                                               });
-        Record("IRecip::GetProp", points);
-        if (want) {
-            EXPECT_GE(points, 1u) << std::hex << tag;  // the copy handed out
+        IRecip* recip = MakeRecip(start);
+        for (uint32_t tag : {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS, 0x3004001Eu}) {
+            const std::optional<std::string> want = ReadProp(recip, tag);
+            const HRESULT wantHr = want ? S_OK : S_FALSE;
+            HRESULT hr = S_OK;
+            char* psz = reinterpret_cast<char*>(1);
+            const size_t points = failalloc::Sweep([&] { hr = recip->GetProp(tag, &psz); },
+                                                   [&](size_t n, bool fired) {
+                                                       if (fired) {
+                                                           EXPECT_EQ(hr, E_OUTOFMEMORY)
+                                                               << std::hex << tag << " at " << n;
+                                                           EXPECT_EQ(psz, nullptr) << n;
+                                                       } else {
+                                                           EXPECT_EQ(hr, wantHr);
+                                                       }
+                                                       recip->FreeBuffer(psz);
+                                                       psz = nullptr;
+                                                   });
+            Record("IRecip::GetProp", points);
+            if (want) {
+                EXPECT_GE(points, 1u) << std::hex << tag;  // the copy handed out
+            }
+            EXPECT_EQ(ReadRecipient(recip), start);
         }
-        EXPECT_EQ(ReadRecipient(recip), start);
-    }
-    recip->Release();
+        recip->Release();
     }
 }
 
@@ -176,8 +178,9 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
             EXPECT_EQ(ReadProp(recip, row.tag), row.value);
             // The other properties are as they were; a new one needs room.
             Recipient want = before;
-            std::optional<std::string>& set =
-                row.tag == PR_DISPLAY_NAME ? want.name : row.tag == PR_ADDRTYPE ? want.type : want.address;
+            std::optional<std::string>& set = row.tag == PR_DISPLAY_NAME ? want.name
+                                              : row.tag == PR_ADDRTYPE   ? want.type
+                                                                         : want.address;
             if (!set) {
                 EXPECT_GE(points, 1u);
             }
@@ -220,58 +223,59 @@ TEST(OomList, AddAndSetAtLeaveTheListAsItWas)
     };
     const Row rows[] = {{kThree, {"New One", "X400", "c=US;a=ADMD;p=Org;s=New;"}}, {kTwoUntyped, kNoAddress}};
     for (const Row& row : rows)
-    for (const char* op : {"IRecipList::Add", "IRecipList::SetAt"}) {
-        const Recipient& added = row.added;
-        const std::vector<Recipient>& before = row.before;
-        const bool bAdd = std::strcmp(op, "IRecipList::Add") == 0;
-        IRecipList* list = MakeList(before);
-        IRecip* recip = MakeRecip(added);
-        HRESULT hr = S_OK;
-        const size_t points = failalloc::Sweep([&] { hr = bAdd ? list->Add(recip) : list->SetAt(1, recip); },
-                                               [&](size_t n, bool fired) {
-                                                   EXPECT_EQ(ReadRecipient(recip), added) << n;
-                                                   if (!fired) return;
-                                                   EXPECT_EQ(hr, E_OUTOFMEMORY) << op << " at " << n;
-                                                   EXPECT_EQ(ReadList(list), before) << op << " at " << n;
-                                               });
-        EXPECT_EQ(hr, S_OK);
-        EXPECT_GE(points, 1u);
-        Record(op, points);
-        std::vector<Recipient> want = before;
-        if (bAdd) {
-            want.push_back(added);
-        } else {
-            want[1] = added;
+        for (const char* op : {"IRecipList::Add", "IRecipList::SetAt"}) {
+            const Recipient& added = row.added;
+            const std::vector<Recipient>& before = row.before;
+            const bool bAdd = std::strcmp(op, "IRecipList::Add") == 0;
+            IRecipList* list = MakeList(before);
+            IRecip* recip = MakeRecip(added);
+            HRESULT hr = S_OK;
+            const size_t points = failalloc::Sweep([&] { hr = bAdd ? list->Add(recip) : list->SetAt(1, recip); },
+                                                   [&](size_t n, bool fired) {
+                                                       EXPECT_EQ(ReadRecipient(recip), added) << n;
+                                                       if (!fired) return;
+                                                       EXPECT_EQ(hr, E_OUTOFMEMORY) << op << " at " << n;
+                                                       EXPECT_EQ(ReadList(list), before) << op << " at " << n;
+                                                   });
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_GE(points, 1u);
+            Record(op, points);
+            std::vector<Recipient> want = before;
+            if (bAdd) {
+                want.push_back(added);
+            } else {
+                want[1] = added;
+            }
+            EXPECT_EQ(ReadList(list), want);
+            list->Release();
+            recip->Release();
         }
-        EXPECT_EQ(ReadList(list), want);
-        list->Release();
-        recip->Release();
-    }
 }
 
 TEST(OomList, GetAtHandsOutNullOrACopy)
 {
     for (const std::vector<Recipient>& recips : {kThree, kTwoUntyped}) {
-    IRecipList* list = MakeList(recips);
-    for (int32_t i = 0; i < static_cast<int32_t>(recips.size()); ++i) {
-        HRESULT hr = S_OK;
-        IRecip* out = nullptr;
-        const size_t points = failalloc::Sweep([&] { out = reinterpret_cast<IRecip*>(1), hr = list->GetAt(i, &out); },
-                                               [&](size_t n, bool fired) {
-                                                   EXPECT_EQ(hr, S_OK) << n;
-                                                   if (fired) {
-                                                       EXPECT_EQ(out, nullptr) << n;
-                                                   }
-                                                   if (out) {
-                                                       EXPECT_EQ(ReadRecipient(out), recips[i]) << n;
-                                                       out->Release();
-                                                   }
-                                               });
-        EXPECT_GE(points, 1u);
-        Record("IRecipList::GetAt", points);
-    }
-    EXPECT_EQ(ReadList(list), recips);
-    list->Release();
+        IRecipList* list = MakeList(recips);
+        for (int32_t i = 0; i < static_cast<int32_t>(recips.size()); ++i) {
+            HRESULT hr = S_OK;
+            IRecip* out = nullptr;
+            const size_t points =
+                failalloc::Sweep([&] { out = reinterpret_cast<IRecip*>(1), hr = list->GetAt(i, &out); },
+                                 [&](size_t n, bool fired) {
+                                     EXPECT_EQ(hr, S_OK) << n;
+                                     if (fired) {
+                                         EXPECT_EQ(out, nullptr) << n;
+                                     }
+                                     if (out) {
+                                         EXPECT_EQ(ReadRecipient(out), recips[i]) << n;
+                                         out->Release();
+                                     }
+                                 });
+            EXPECT_GE(points, 1u);
+            Record("IRecipList::GetAt", points);
+        }
+        EXPECT_EQ(ReadList(list), recips);
+        list->Release();
     }
 }
 
@@ -515,10 +519,15 @@ struct FormatRow {
 const FormatRow kFormatRows[] = {
     {"empty", {}},
     {"three_kinds", kThree},
-    {"quoting", {{"Doe, Jane Q.", "SMTP", "first.last@corp"}, {"jane@corp", "SMTP", "jane@corp"}, {"", "SMTP", "a b@c"}}},
+    {"quoting",
+     {{"Doe, Jane Q.", "SMTP", "first.last@corp"}, {"jane@corp", "SMTP", "jane@corp"}, {"", "SMTP", "a b@c"}}},
     {"other_types",
-     {{"N", "X400", "c=US;a= ;p=Org Inc;s=Lee;"}, {"M", "MS", "NET/PO 1/BOX"}, {"L", "LNOTES", "CN=Ann Lee/O=Org@Dom"},
-      {"G", "NGW", "a b.po.dom"}, {"C", "CCMAIL", "#x y"}, {"F", "FOO", "x@y"}}},
+     {{"N", "X400", "c=US;a= ;p=Org Inc;s=Lee;"},
+      {"M", "MS", "NET/PO 1/BOX"},
+      {"L", "LNOTES", "CN=Ann Lee/O=Org@Dom"},
+      {"G", "NGW", "a b.po.dom"},
+      {"C", "CCMAIL", "#x y"},
+      {"F", "FOO", "x@y"}}},
     {"unformattable", {{"Jane", "SMTP", "j@c"}, {std::nullopt, "SMTP", std::nullopt}}},
 };
 
@@ -536,8 +545,8 @@ TEST_P(OomFormat, FailsWithListAndBufferUntouched)
             std::vector<char> ref(4096, 0);
             int32_t cch = 0;
             const HRESULT wantHr = call(ref.data(), static_cast<int32_t>(ref.size()), &cch);
-            const std::string label = std::string(row.name) + " style " + std::to_string(nStyle) + " flags " +
-                                      std::to_string(nFlags);
+            const std::string label =
+                std::string(row.name) + " style " + std::to_string(nStyle) + " flags " + std::to_string(nFlags);
             Record("IRecipParser::Format", SweepBufferCall(call, wantHr, ref.data(), label));
             EXPECT_EQ(ReadList(list), row.recips) << label;
         }

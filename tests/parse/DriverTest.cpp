@@ -101,10 +101,7 @@ TEST(ParseRecipients, VeryLongLine)
 
 struct ListFixture {
     CRecipList list;
-    ListFixture()
-    {
-        EXPECT_EQ(ParseRecipientList(list, "old@host"), S_OK);
-    }
+    ListFixture() { EXPECT_EQ(ParseRecipientList(list, "old@host"), S_OK); }
 };
 
 TEST(CRecipListParse, ReplacesTheContent)
@@ -153,7 +150,7 @@ TEST(CRecipListParse, EveryFailureLeavesTheListAsItWas)
             EXPECT_STREQ(f.list.At(0).FindString(PR_EMAIL_ADDRESS), "old@host") << n;
         });
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(points, 15u);  // three or more per recipient, and the scanner's
+    EXPECT_GT(points, 15u);         // three or more per recipient, and the scanner's
     EXPECT_EQ(thrown + 1, points);  // all but the copy's failure throw
     EXPECT_EQ(f.list.Count(), 4u);
 }

@@ -83,12 +83,19 @@ TEST(ParseInterface, TheNextParseIsUntouchedByTheLastOnesScannerState)
 {
     const std::string marked = Times("a.", 3000);
     const std::string firsts[] = {
-        "a (open comment", "x [1.2", "Ann <a@b", "\"open quote", "X400:c=US;a=B;", "SMTP:(x", "g: a@b,",
-        "CN=a/O=b", "((nested (deep", "a\\", marked, "", "u:[po.dom].user@host",
+        "a (open comment",      "x [1.2",  "Ann <a@b", "\"open quote",
+        "X400:c=US;a=B;",       "SMTP:(x", "g: a@b,",  "CN=a/O=b",
+        "((nested (deep",       "a\\",     marked,     "",
+        "u:[po.dom].user@host",
     };
     const std::string nexts[] = {
-        "John Smith <jsmith@host>, bob@host", "(Bob) bob@host", "[1.2.3.4]", "a b c", "\"Doe, J\" <j@d>",
-        "c=US;a=B;", "x",
+        "John Smith <jsmith@host>, bob@host",
+        "(Bob) bob@host",
+        "[1.2.3.4]",
+        "a b c",
+        "\"Doe, J\" <j@d>",
+        "c=US;a=B;",
+        "x",
     };
     testing::internal::CaptureStdout();
     for (const std::string& first : firsts) {
@@ -113,7 +120,10 @@ struct SweepCase {
     std::string line;
     size_t cRecips;
 };
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.pszName; }
+void PrintTo(const SweepCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 const std::string kSweepTail = "\"Smith, John\" <js@host>, bob@host (Bob), x y, (a (b) c) [1.2] d@e, SMTP:(open";
 const SweepCase kSweeps[] = {

@@ -53,12 +53,17 @@ struct ParseCase {
     std::vector<Recipient> want;
     std::string out;  // expected standard output
 };
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
 
 const ParseCase kGood[] = {
     {"NameAngle", "John Smith <jsmith@host>", {{"John Smith", "SMTP", "jsmith@host"}}, ""},
-    {"QuotedNameAndSecond", "\"Smith, John\" <js@host>, bob@host",
-     {{"Smith, John", "SMTP", "js@host"}, {no, "SMTP", "bob@host"}}, ""},
+    {"QuotedNameAndSecond",
+     "\"Smith, John\" <js@host>, bob@host",
+     {{"Smith, John", "SMTP", "js@host"}, {no, "SMTP", "bob@host"}},
+     ""},
     {"TrailingComment", "js@host (John Smith)", {{"John Smith", "SMTP", "js@host"}}, ""},
     {"TrailingQuotedComment", "js@host (\"Smith, John\")", {{"Smith, John", "SMTP", "js@host"}}, ""},
     {"LowerPrefixKept", "smtp:js@host", {{no, "smtp", "js@host"}}, ""},
@@ -69,8 +74,10 @@ const ParseCase kGood[] = {
     {"X400", "X400:c=US;a=ADMD;p=Org;s=Smith;", {{no, "X400", "c=US;a=ADMD;p=Org;s=Smith;"}}, ""},
     {"MsMail", "NET/PO/JSMITH", {{no, "MS", "NET/PO/JSMITH"}}, ""},
     {"CcMailWithName", "#jsmith at hq", {{"at hq", "CCMAIL", "#jsmith"}}, ""},
-    {"Notes", "CN=John Smith/OU=Sales/O=Acme@AcmeDomain",
-     {{no, "LNOTES", "CN=John Smith/OU=Sales/O=Acme@AcmeDomain"}}, ""},
+    {"Notes",
+     "CN=John Smith/OU=Sales/O=Acme@AcmeDomain",
+     {{no, "LNOTES", "CN=John Smith/OU=Sales/O=Acme@AcmeDomain"}},
+     ""},
     {"GroupWiseNamed", "John Smith <john.po.domain>", {{"John Smith", "NGW", "john.po.domain"}}, ""},
     {"GroupWiseQuotedName", "\"Smith, John\" <john.po.dom>", {{"Smith, John", "NGW", "john.po.dom"}}, ""},
     {"EmptyGroup", "undisclosed-recipients:;", {{no, "SMTP", "undisclosed-recipients:;"}}, ""},
@@ -100,7 +107,9 @@ const ParseCase kGood[] = {
 const ParseCase kBroken[] = {
     {"SecondAddress", "a@b c@d", {{"(c@d)", "SMTP", "a@b"}}, Errors({"c@d"})},
     {"SemicolonSeparated", "a@b; c@d", {{"(; c@d)", "SMTP", "a@b"}}, Errors({";", " ", "c@d"})},
-    {"JunkAfterAddress", "John <js@host> junk, x@host", {{"John(junk)", "SMTP", "js@host"}, {no, "SMTP", "x@host"}},
+    {"JunkAfterAddress",
+     "John <js@host> junk, x@host",
+     {{"John(junk)", "SMTP", "js@host"}, {no, "SMTP", "x@host"}},
      Errors({"junk"})},
     {"CommentAfterAngle", "Bob <b@host> (Sales)", {{"Bob((Sales))", "SMTP", "b@host"}}, Errors({"(Sales)"})},
     {"PrefixBeforeComma", "SMTP:, x", {{"(, x)", no, no}}, Errors({", ", "x"})},
@@ -110,8 +119,13 @@ const ParseCase kBroken[] = {
     {"OpenLiteralAtEnd", "SMTP:[x", {{no, no, no}}, Errors({""})},
     {"OpenCommentAfterWord", "Fax:(open", {{no, no, no}}, Errors({""})},
     // echoed bytes and error lines reach standard output in input order
-    {"EchoBetweenErrors", "Bob <b@host> x.y", {{"Bob(xy)", "SMTP", "b@host"}}, "\nPARSE ERROR: \"x\"\n.\nPARSE ERROR: \"y\"\n"},
-    {"NeighboursUntouched", "a@b, c@d e@f, g@h", {{no, "SMTP", "a@b"}, {"(e@f)", "SMTP", "c@d"}, {no, "SMTP", "g@h"}},
+    {"EchoBetweenErrors",
+     "Bob <b@host> x.y",
+     {{"Bob(xy)", "SMTP", "b@host"}},
+     "\nPARSE ERROR: \"x\"\n.\nPARSE ERROR: \"y\"\n"},
+    {"NeighboursUntouched",
+     "a@b, c@d e@f, g@h",
+     {{no, "SMTP", "a@b"}, {"(e@f)", "SMTP", "c@d"}, {no, "SMTP", "g@h"}},
      Errors({"e@f"})},
     {"OpenQuoteEchoed", "\"unterminated <js@host>", {{"unterminated", "SMTP", "js@host"}}, "\""},
     {"OpenAngleAtEnd", "John <js@host", {{"John", "SMTP", "js@host"}}, ""},

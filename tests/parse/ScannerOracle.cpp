@@ -87,7 +87,8 @@ TokenStream ScanWithReferenceScanner(const std::string& text)
     return stream;
 }
 
-testing::AssertionResult SameAsReference(const std::string& text, RecipientLookahead::When when, LookaheadReport* pReport)
+testing::AssertionResult SameAsReference(const std::string& text, RecipientLookahead::When when,
+                                         LookaheadReport* pReport)
 {
     const TokenStream fast = ScanWithRecipientScanner(text, when, pReport);
     const TokenStream reference = ScanWithReferenceScanner(text);
@@ -103,8 +104,7 @@ testing::AssertionResult SameAsReference(const std::string& text, RecipientLooka
         return testing::AssertionFailure() << "text \"" << Printable(text) << "\": " << fast.tokens.size()
                                            << " tokens, the reference gives " << reference.tokens.size();
     if (fast.echoed != reference.echoed)
-        return testing::AssertionFailure() << "text \"" << Printable(text) << "\": echoes \""
-                                           << Printable(fast.echoed) << "\", the reference echoes \""
-                                           << Printable(reference.echoed) << "\"";
+        return testing::AssertionFailure() << "text \"" << Printable(text) << "\": echoes \"" << Printable(fast.echoed)
+                                           << "\", the reference echoes \"" << Printable(reference.echoed) << "\"";
     return testing::AssertionSuccess();
 }

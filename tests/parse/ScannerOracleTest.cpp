@@ -21,12 +21,12 @@ namespace {
 // The bytes and words the rules turn on; repeated entries are drawn more
 // often. No zero byte: a host's text ends at the first one.
 const char* const kPieces[] = {
-    "a", "a", "a", "b", "c", "x", "y", "o", "u", "s", "C", "N", "O", "U", "X", "Z", "1", "4", "9", "-", "_",
-    " ", " ", " ", "\t", "\r", "\n", "\r\n ", "\r\n",
-    ".", ".", "@", "@", "/", "/", "|", "<", ">", "\"", "\"", "\\", "(", ")", "[", "]", ",", ";", ";", ":", ":",
-    "=", "=", "#", "!", "'", "~",
-    "CN=", "cn=", "O=", "o=", "OU=", "ou=", "/o=", "/O=", "/ou=", "/cn=", "/CN=", "C=", " <", "X400:", "dda:",
-    ":[", "].", "\x80", "\xff", "\x01", "\\\x80", "\"\"",
+    "a",    "a",     "a",    "b",  "c",     "x",    "y",  "o",  "u",    "s",    "C",    "N",      "O",
+    "U",    "X",     "Z",    "1",  "4",     "9",    "-",  "_",  " ",    " ",    " ",    "\t",     "\r",
+    "\n",   "\r\n ", "\r\n", ".",  ".",     "@",    "@",  "/",  "/",    "|",    "<",    ">",      "\"",
+    "\"",   "\\",    "(",    ")",  "[",     "]",    ",",  ";",  ";",    ":",    ":",    "=",      "=",
+    "#",    "!",     "'",    "~",  "CN=",   "cn=",  "O=", "o=", "OU=",  "ou=",  "/o=",  "/O=",    "/ou=",
+    "/cn=", "/CN=",  "C=",   " <", "X400:", "dda:", ":[", "].", "\x80", "\xff", "\x01", "\\\x80", "\"\"",
 };
 
 std::string Piece(Random& random)
@@ -44,14 +44,48 @@ std::string RandomText(Random& random)
 
 // Address forms of every rule, to be cut, joined and mutated.
 const char* const kForms[] = {
-    "John Smith <jsmith@host>", "\"Smith, John\" <js@host>", "SMTP:jsmith@host", "X400:c=US;a=ADMD;p=Org;s=Smith;",
-    "x400:c=US;a=B;", "/o=Org/ou=Site/cn=Recipients/cn=js", "/O=a/cn=b", "NET/PO/JSMITH", "\"a\"/b/\"c\"",
-    "CN=John Smith/OU=Sales/O=Acme@AcmeDomain", "cn=a/ou=b/ou=c/o=d/C=e@f@g", "CN=\"q\" x/O=y",
-    "John Smith <john.po.domain>", "\"Q\" <ab.cd.ef>", "ab.cd.ef.gh", "a b.c", "undisclosed-recipients:;",
-    "name:a@b,c@d;", "js@host (John Smith)", "(a (nested) one)", "a@b@c", "a|b|c@d", "\"a\"|\"b\"", "#name",
-    "#\"q\"", "u:[po.dom].user@host", "c=US;a=B;dda:RFC-822=x.y;", "<a b  c>", "< a@b >", "x [1.2.3.4]",
-    "a\\,b@host", "\"a\\\"b\"@c", "a.b.c:x y;", "a.b/c.d/e", "\"x\"@y", "\"x\".yy.zz", "<x.yy.z>", "  ab.c",
-    "X400:c=\"a:b\";a=x;", "x=\"a:b\";", "/o=\"a/cn=b\"/cn=c", "a \"b\" <c.dd.e>",
+    "John Smith <jsmith@host>",
+    "\"Smith, John\" <js@host>",
+    "SMTP:jsmith@host",
+    "X400:c=US;a=ADMD;p=Org;s=Smith;",
+    "x400:c=US;a=B;",
+    "/o=Org/ou=Site/cn=Recipients/cn=js",
+    "/O=a/cn=b",
+    "NET/PO/JSMITH",
+    "\"a\"/b/\"c\"",
+    "CN=John Smith/OU=Sales/O=Acme@AcmeDomain",
+    "cn=a/ou=b/ou=c/o=d/C=e@f@g",
+    "CN=\"q\" x/O=y",
+    "John Smith <john.po.domain>",
+    "\"Q\" <ab.cd.ef>",
+    "ab.cd.ef.gh",
+    "a b.c",
+    "undisclosed-recipients:;",
+    "name:a@b,c@d;",
+    "js@host (John Smith)",
+    "(a (nested) one)",
+    "a@b@c",
+    "a|b|c@d",
+    "\"a\"|\"b\"",
+    "#name",
+    "#\"q\"",
+    "u:[po.dom].user@host",
+    "c=US;a=B;dda:RFC-822=x.y;",
+    "<a b  c>",
+    "< a@b >",
+    "x [1.2.3.4]",
+    "a\\,b@host",
+    "\"a\\\"b\"@c",
+    "a.b.c:x y;",
+    "a.b/c.d/e",
+    "\"x\"@y",
+    "\"x\".yy.zz",
+    "<x.yy.z>",
+    "  ab.c",
+    "X400:c=\"a:b\";a=x;",
+    "x=\"a:b\";",
+    "/o=\"a/cn=b\"/cn=c",
+    "a \"b\" <c.dd.e>",
 };
 
 std::string MutatedForms(Random& random)
@@ -129,7 +163,10 @@ struct LateMarkCase {
     std::string text;
     bool bMarked;
 };
-void PrintTo(const LateMarkCase& c, std::ostream* os) { *os << c.pszName; }
+void PrintTo(const LateMarkCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 const std::string kOrdinary = "John Smith <jsmith@host>, \"Doe, Jane\" <jd@host> (Jane), bob@host, ";
 const LateMarkCase kLateMarks[] = {

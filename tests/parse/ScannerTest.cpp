@@ -60,23 +60,35 @@ struct ScanCase {
     Tokens want;  // without the final END
     std::string echoed;
 };
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
 
 const ScanCase kScans[] = {
-    {"NameAndAngleAddress", "John Smith <jsmith@host>",
-     {"ATOM John", "WHITESPACE  ", "ATOM Smith", "SMTP_ADDR jsmith@host"}, ""},
-    {"QuotedNameThenSecond", "\"Smith, John\" <js@host>, bob@host",
-     {"QUOTED_STRING \"Smith, John\"", "SMTP_ADDR js@host", "COMMA , ", "SMTP_ADDR bob@host"}, ""},
+    {"NameAndAngleAddress",
+     "John Smith <jsmith@host>",
+     {"ATOM John", "WHITESPACE  ", "ATOM Smith", "SMTP_ADDR jsmith@host"},
+     ""},
+    {"QuotedNameThenSecond",
+     "\"Smith, John\" <js@host>, bob@host",
+     {"QUOTED_STRING \"Smith, John\"", "SMTP_ADDR js@host", "COMMA , ", "SMTP_ADDR bob@host"},
+     ""},
     {"TypePrefix", "SMTP:jsmith@host", {"TYPE_PREFIX SMTP", "SMTP_ADDR jsmith@host"}, ""},
     {"X400Prefix", "X400:c=US;a=ADMD;p=Org;s=Smith;", {"TYPE_PREFIX X400", "X400_ADDR c=US;a=ADMD;p=Org;s=Smith;"}, ""},
     {"LowerX400IsAGroup", "x400:c=US;a=B;", {"SMTP_ADDR x400:c=US;", "X400_ADDR a=B;"}, ""},
     {"Exchange", "/o=Org/ou=Site/cn=Recipients/cn=js", {"EX_ADDR /o=Org/ou=Site/cn=Recipients/cn=js"}, ""},
     {"MsMail", "NET/PO/JSMITH", {"MS_ADDR NET/PO/JSMITH"}, ""},
-    {"NotesCanonical", "CN=John Smith/OU=Sales/O=Acme@AcmeDomain",
-     {"LNOTES_ADDR CN=John Smith/OU=Sales/O=Acme@AcmeDomain"}, ""},
+    {"NotesCanonical",
+     "CN=John Smith/OU=Sales/O=Acme@AcmeDomain",
+     {"LNOTES_ADDR CN=John Smith/OU=Sales/O=Acme@AcmeDomain"},
+     ""},
     {"GroupWiseNamed", "John Smith <john.po.domain>", {"NGW_ADDR John Smith <john.po.domain>"}, ""},
     {"EmptyGroup", "undisclosed-recipients:;", {"SMTP_ADDR undisclosed-recipients:;"}, ""},
-    {"AddressThenComment", "js@host (John Smith)", {"SMTP_ADDR js@host", "WHITESPACE  ", "COMMENT_TEXT (John Smith)"}, ""},
+    {"AddressThenComment",
+     "js@host (John Smith)",
+     {"SMTP_ADDR js@host", "WHITESPACE  ", "COMMENT_TEXT (John Smith)"},
+     ""},
     {"NestedComment", "(a (nested) one)", {"COMMENT_TEXT (a (nested) one)"}, ""},
     {"SemicolonIsSpecial", "a@b; c@d", {"SMTP_ADDR a@b", "SPECIAL ;", "WHITESPACE  ", "SMTP_ADDR c@d"}, ""},
     {"FoldedComma", "a@b\r\n\t, c@d", {"SMTP_ADDR a@b", "COMMA \r\n\t, ", "SMTP_ADDR c@d"}, ""},
@@ -161,7 +173,10 @@ struct LongRunCase {
     std::map<std::string, size_t> want;  // tokens by kind, END left out
     size_t cchEchoed;
 };
-void PrintTo(const LongRunCase& c, std::ostream* os) { *os << c.pszName; }
+void PrintTo(const LongRunCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 constexpr size_t kUnits = 100000;
 

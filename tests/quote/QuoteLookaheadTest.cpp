@@ -18,7 +18,10 @@ struct MarkCase {
     QuoteLookaheadCondition condition;
     unsigned groups;
 };
-void PrintTo(const MarkCase& c, std::ostream* os) { *os << "'" << c.pszText << "' at " << c.position; }
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << "'" << c.pszText << "' at " << c.position;
+}
 
 constexpr unsigned kNone = 0, kMail = kGroupMail, kBars = kGroupBars, kNames = kGroupNames;
 

@@ -132,19 +132,19 @@ const char* const kTableTexts[] = {
 
 // Bytes and words that the rules turn on.
 const char* const kPieces[] = {
-    "a", "b", "Z", "0", " ", "  ", "\t", ".", "|", "@", ":", "/", "=", "<", ">", "(", ")", "}", "\"", "\\",
-    ";", ",", "#", "[", "]", "-", "_", "'", "\r", "\n", "\x7f", "\xe9", "CN=", "cn=", "/OU=", "/O=", "/o=",
-    "/cn=", "SMTP:", "dda:", ":[", "].", " <", "ab", "abc.", "c=", "ab.cd", "a@b", "x:", "\x01",
-    "|d=", "b@c", "ab.c", "||", "cn=a;", "x:a", "\".]", "a b@", "CN=a@b", "a|b,",
+    "a",   "b",    "Z",     "0",    " ",    "  ", "\t",    ".",    "|",    "@",    ":",      "/",
+    "=",   "<",    ">",     "(",    ")",    "}",  "\"",    "\\",   ";",    ",",    "#",      "[",
+    "]",   "-",    "_",     "'",    "\r",   "\n", "\x7f",  "\xe9", "CN=",  "cn=",  "/OU=",   "/O=",
+    "/o=", "/cn=", "SMTP:", "dda:", ":[",   "].", " <",    "ab",   "abc.", "c=",   "ab.cd",  "a@b",
+    "x:",  "\x01", "|d=",   "b@c",  "ab.c", "||", "cn=a;", "x:a",  "\".]", "a b@", "CN=a@b", "a|b,",
 };
 
 // Shapes where one group of far-reaching rules can match at every unit
 // while another reads to the end of the text, and the starts that put the
 // scanner inside brackets or after a type word.
 const char* const kMixedShapes[] = {
-    "ab.c|d=", "ab.cd ", "a b@c ", "ab.c=", "x:a ", "ab.c\"", "\".]0", "cn=a; ", "ab|c||", "CN=a@b ",
-    "/o=a@b ", "c=a|b,", "a|b.cd", "ab.c@", "x:a@b ", "ab <\"", "CN=a|b ",
-    "\".\\", "\"a\\\"b\".", "a <\".\\",
+    "ab.c|d=", "ab.cd ", "a b@c ", "ab.c=", "x:a ",   "ab.c\"", "\".]0",   "cn=a; ", "ab|c||",      "CN=a@b ",
+    "/o=a@b ", "c=a|b,", "a|b.cd", "ab.c@", "x:a@b ", "ab <\"", "CN=a|b ", "\".\\",  "\"a\\\"b\".", "a <\".\\",
 };
 const char* const kStarts[] = {"", "SMTP:", "<", "(x) ", "a@b, ", "<x:"};
 
@@ -189,8 +189,8 @@ std::string Mutated(Random& random, std::string text)
 // without some of the rule groups.
 std::string MixedRepeated(Random& random)
 {
-    const std::string shape = random.Below(2) ? kMixedShapes[random.Below(std::size(kMixedShapes))]
-                                              : Generated(random, 1 + random.Below(4));
+    const std::string shape =
+        random.Below(2) ? kMixedShapes[random.Below(std::size(kMixedShapes))] : Generated(random, 1 + random.Below(4));
     std::string text = kStarts[random.Below(std::size(kStarts))];
     const size_t count = 1 + random.Below(40);
     for (size_t i = 0; i < count; ++i) text += shape;
@@ -258,7 +258,10 @@ struct LateMarkCase {
     std::string text;
     bool bMarked;
 };
-void PrintTo(const LateMarkCase& c, std::ostream* os) { *os << c.pszName; }
+void PrintTo(const LateMarkCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 const std::string kOrdinary = "John Smith <jsmith@host>, \"Doe, Jane\" <jd@host> (Jane), bob@host, ";
 const LateMarkCase kLateMarks[] = {

@@ -20,7 +20,10 @@ struct QuoteCase {
     const char* pszBefore;
     const char* pszAfter;
 };
-void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.nCode << " '" << c.pszBefore << "'"; }
+void PrintTo(const QuoteCase& c, std::ostream* os)
+{
+    *os << c.nCode << " '" << c.pszBefore << "'";
+}
 
 std::string Apply(int nCode, std::string s)
 {
@@ -76,8 +79,7 @@ const QuoteCase kRules[] = {
     {"SmtpSpecialAfterAt", 1, "ab@c d", "ab@c d"},
     // the domain never holds '@': the last one ends the local part
     {"SmtpLastAtMend", 1, "x@gmail.com x@internal.domain", "\"x@gmail.com x\"@internal.domain"},
-    {"SmtpLastAtOrcpt", 1, "foo@host> ORCPT=admin@admin.com@test.com",
-     "\"foo@host> ORCPT=admin@admin.com\"@test.com"},
+    {"SmtpLastAtOrcpt", 1, "foo@host> ORCPT=admin@admin.com@test.com", "\"foo@host> ORCPT=admin@admin.com\"@test.com"},
     {"SmtpTwoAtsNothingSpecial", 1, "a@b@c", "a@b@c"},
     {"SmtpQuotedLocalWithAt", 1, "\"x@gmail.com x\"@internal.domain", "\"\\\"x@gmail.com x\\\"\"@internal.domain"},
 
@@ -139,10 +141,14 @@ TEST(QuoteCharSets, PunctuationLeftOut)
         const char* pszFree;  // printable punctuation and blank not in the set
     };
     const Row rows[] = {
-        {kSmtpSpecials, "\"-@_"},       {kAddressSpecials, "-@_"},
-        {kPathSpecials, "-/_"},         {kX400Specials, "-;_"},
-        {kNgwSpecials, " \"-/:@[]_"},   {kNgwSpecialsQuoted, " -/:@[]_"},
-        {kNgwBracketSpecials, " -.:@[]_"}, {kNgwPlainSpecials, " -.@_"},
+        {kSmtpSpecials, "\"-@_"},
+        {kAddressSpecials, "-@_"},
+        {kPathSpecials, "-/_"},
+        {kX400Specials, "-;_"},
+        {kNgwSpecials, " \"-/:@[]_"},
+        {kNgwSpecialsQuoted, " -/:@[]_"},
+        {kNgwBracketSpecials, " -.:@[]_"},
+        {kNgwPlainSpecials, " -.@_"},
         {kDisplaySpecials, " ()-_"},
     };
     for (const Row& row : rows) {
@@ -165,7 +171,10 @@ TEST(QuoteCharSets, PunctuationLeftOut)
     }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Removes what the rules add (quotes, and a backslash before a quote), so
 // that what remains can be compared with the input; empty when nothing
@@ -192,8 +201,8 @@ std::string StripAdded(const std::string& s, const std::string& original)
 // the check could not tell from added ones, are covered below).
 TEST(QuoteRulesHostile, OnlyAddQuotesAndBackslashes)
 {
-    const char* const pieces[] = {"a", " ", "\"", "@", ".", ",", ";", ":", "/", "=", "|", "#", "[", "]",
-                                  "<", ">", "(", ")", "\t", "\r\n", "\x01", "\xff", "CN=", " at "};
+    const char* const pieces[] = {"a", " ", "\"", "@", ".", ",", ";",  ":",    "/",    "=",    "|",   "#",
+                                  "[", "]", "<",  ">", "(", ")", "\t", "\r\n", "\x01", "\xff", "CN=", " at "};
     const int codes[] = {kDisplay, 0, 1, 2, 3, 4, 5, 6, 19, 9};
     Random random(12345);
     auto next = [&] { return static_cast<unsigned>(random.Next() >> 40); };

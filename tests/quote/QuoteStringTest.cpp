@@ -25,7 +25,10 @@ struct LineCase {
     std::vector<const char*> vSeparators = kDefault;  // empty: the null array
     bool bIgnoreSeparators = false;
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << "'" << c.pszInput << "'"; }
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "'" << c.pszInput << "'";
+}
 
 std::string Quote(const std::string& text, const std::vector<const char*>& separators, bool bIgnore = false)
 {
@@ -128,9 +131,9 @@ TEST(QuoteStringHostile, EveryByteValue)
 // match only in part; the scanner must neither crash nor lose text.
 TEST(QuoteStringHostile, GeneratedLines)
 {
-    const char* const pieces[] = {"a", " ", "\"", "\\", "@", ".", ",", ";", ":", "/", "=", "|", "#", "<", ">",
-                                  "(", ")", "}", "[", "]", "\t", "\r\n", "\x01", "\xff", "CN=", "SMTP:", "c=",
-                                  "cn=", "/o=", "x.y.z"};
+    const char* const pieces[] = {"a",  " ",    "\"",   "\\",   "@",   ".",     ",",  ";",   ":",   "/",
+                                  "=",  "|",    "#",    "<",    ">",   "(",     ")",  "}",   "[",   "]",
+                                  "\t", "\r\n", "\x01", "\xff", "CN=", "SMTP:", "c=", "cn=", "/o=", "x.y.z"};
     Random random(7);
     auto next = [&] { return static_cast<unsigned>(random.Next() >> 40); };
     for (int round = 0; round < 3000; ++round) {

@@ -83,13 +83,11 @@ Results Compute(IRecipParser* parser, const std::string& text, bool bQuoting)
         list->Release();
     }
     if (bQuoting) {
-        r.quoted = ViaBuffer(
-            [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Quote(nullptr, 0, text.c_str(), buf, cb, pcch); },
-            &r.quoteHr);
+        r.quoted = ViaBuffer([&](char* buf, int32_t cb,
+                                 int32_t* pcch) { return parser->Quote(nullptr, 0, text.c_str(), buf, cb, pcch); },
+                             &r.quoteHr);
         r.unquoted = ViaBuffer(
-            [&](char* buf, int32_t cb, int32_t* pcch) {
-                return parser->Unquote(";", 1, text.c_str(), buf, cb, pcch);
-            },
+            [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Unquote(";", 1, text.c_str(), buf, cb, pcch); },
             &r.unquoteHr);
     }
     return r;
@@ -267,10 +265,12 @@ TEST(Threads, ReadersShareOneListAndOneRecipient)
                 if (j % 1000 == 0) {
                     const int32_t style = 1 + (j / 1000 + t) % 3;
                     HRESULT hr = E_FAIL;
-                    const std::string got = ViaBuffer(
-                        [&](char* buf, int32_t cb, int32_t* pcch) { return parser->Format(list, style, 0, buf, cb, pcch); },
-                        &hr);
-                    if (hr != S_OK || got != formatted[style - 1]) mismatches.Add("Format style " + std::to_string(style));
+                    const std::string got =
+                        ViaBuffer([&](char* buf, int32_t cb,
+                                      int32_t* pcch) { return parser->Format(list, style, 0, buf, cb, pcch); },
+                                  &hr);
+                    if (hr != S_OK || got != formatted[style - 1])
+                        mismatches.Add("Format style " + std::to_string(style));
                 }
             }
         });
@@ -295,9 +295,15 @@ void RemoveOptionFile()
     std::remove(path.c_str());
 }
 
-TEST(Threads, ResultsEqualTheSingleThreadedOnes) { RunThreads(false); }
+TEST(Threads, ResultsEqualTheSingleThreadedOnes)
+{
+    RunThreads(false);
+}
 
-TEST(Threads, OneParserForAllThreads) { RunThreads(false, true); }
+TEST(Threads, OneParserForAllThreads)
+{
+    RunThreads(false, true);
+}
 
 TEST(Threads, WithTracingOn)
 {

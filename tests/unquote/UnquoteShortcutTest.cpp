@@ -19,11 +19,8 @@ struct Options {
 };
 
 const Options kOptions[] = {
-    {"CommasStay", nullptr, false},
-    {"CommaAsComma", ",", false},
-    {"CommaReplaced", "; ", false},
-    {"CommaDropped", "", false},
-    {"PrefixStripped", nullptr, true},
+    {"CommasStay", nullptr, false}, {"CommaAsComma", ",", false},      {"CommaReplaced", "; ", false},
+    {"CommaDropped", "", false},    {"PrefixStripped", nullptr, true},
 };
 
 class UnquoteShortcut : public testing::TestWithParam<Options> {
@@ -43,10 +40,11 @@ protected:
 TEST_P(UnquoteShortcut, NamedShapes)
 {
     const char* const texts[] = {
-        "", "plain", "John Smith", "\"Smith, John\"", "\"a\" b \"c\"", "te\"s\"t", "\"open",
-        "\"", "\"\"", "(a \"b\" c)", "\"(a)\"", "[x \"y\"]", "\"x\" [y]", "a\\b", "\"a\\\"b\"",
-        "SMTP:x", "\"SMTP:x\"", "a,b", "\"a,b\",c", "(a,b),c", "\"a\rb\"", "a\r\nb", "\"J\xf6rg\"",
-        "a)b", "a]b", "\")\"", "x\"y(z\"",
+        "",          "plain",   "John Smith", "\"Smith, John\"", "\"a\" b \"c\"", "te\"s\"t",
+        "\"open",    "\"",      "\"\"",       "(a \"b\" c)",     "\"(a)\"",       "[x \"y\"]",
+        "\"x\" [y]", "a\\b",    "\"a\\\"b\"", "SMTP:x",          "\"SMTP:x\"",    "a,b",
+        "\"a,b\",c", "(a,b),c", "\"a\rb\"",   "a\r\nb",          "\"J\xf6rg\"",   "a)b",
+        "a]b",       "\")\"",   "x\"y(z\"",
     };
     for (const char* text : texts) ExpectAsScanner(text);
 }

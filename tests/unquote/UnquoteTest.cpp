@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
-
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "FailingAlloc.h"
 #include "ScannerCommon.h"
@@ -24,7 +23,10 @@ struct UnquoteCase {
     bool bStrip;
     std::string want;
 };
-void PrintTo(const UnquoteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const UnquoteCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 const UnquoteCase kUnquote[] = {
     {"QuotedNameKeepsComma", "\"Last, First\" <addr>", nullptr, false, "Last, First <addr>"},

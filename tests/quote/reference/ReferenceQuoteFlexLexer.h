@@ -22,7 +22,7 @@ public:
     // one separator ","; an array whose first entry is null means none.
     // bIgnoreSeparators: no byte is treated as a separator.
     ReferenceQuoteFlexLexer(std::istream* pInput, std::ostream* pOutput, const char* const* ppszSeparators,
-                   bool bIgnoreSeparators);
+                            bool bIgnoreSeparators);
     ~ReferenceQuoteFlexLexer() override;
 
     // Quotes the whole input onto the output; returns 0 at its end.
