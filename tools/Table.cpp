@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Commands.h"
-#include "Utf8.h"
+#include "DisplayWidth.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ void PrintRows(const std::vector<std::vector<std::string>>& rows)
     std::vector<size_t> widths;
     for (const auto& row : rows) {
         if (widths.size() < row.size()) widths.resize(row.size());
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TerminalWidth(row[c]));
     }
     for (const auto& row : rows) {
         std::string line;
         for (size_t c = 0; c < row.size(); ++c) {
             line += row[c];
-            if (c + 1 < row.size()) line.append(widths[c] - DisplayWidth(row[c]) + 2, ' ');
+            if (c + 1 < row.size()) line.append(widths[c] - TerminalWidth(row[c]) + 2, ' ');
         }
         PrintLine(line);
     }

@@ -14,9 +14,9 @@
 std::string Cell(const std::optional<std::string>& value);
 
 // Prints the rows with the columns lined up, two blanks between them and
-// none after the last. Widths count UTF-8 characters (and each byte that is
-// not one), so that names in other scripts line up where a terminal shows
-// one character per cell.
+// none after the last. Widths are the cells a terminal shows
+// (DisplayWidth.h): two for wide East Asian characters, none for combining
+// marks, one for each byte that is not UTF-8.
 void PrintRows(const std::vector<std::vector<std::string>>& rows);
 
 #endif

@@ -72,15 +72,3 @@ std::string CodePointName(char32_t code)
     std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(code));
     return name;
 }
-
-size_t DisplayWidth(const std::string& text)
-{
-    size_t width = 0;
-    size_t pos = 0;
-    char32_t code;
-    while (pos < text.size()) {
-        if (!ReadUtf8(text, &pos, &code)) ++pos;
-        ++width;
-    }
-    return width;
-}

@@ -21,8 +21,4 @@ bool IsValidUtf8(const std::string& text);
 // "U+00E9": how messages name a character.
 std::string CodePointName(char32_t code);
 
-// The number of characters a terminal shows for the text, counting each
-// byte that is not UTF-8 as one; for lining up table columns.
-size_t DisplayWidth(const std::string& text);
-
 #endif
