@@ -87,7 +87,8 @@ def main():
     ap.add_argument("corpus", nargs="?", default=os.path.join(here, "corpus", "small-10000.txt"))
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--skip-headerregistry", action="store_true")
-    ap.add_argument("--hostile-n", type=int, default=100000, help="the smallest size of the hostile shapes (bytes)")
+    # 200000 bytes of nested_parentheses are 100 000 nested comments.
+    ap.add_argument("--hostile-n", type=int, default=200000, help="the smallest size of the hostile shapes (bytes)")
     args = ap.parse_args()
     if not os.path.exists(args.corpus):
         print("no corpus at %s: run bench/gen_corpus.py (or bench/compare.sh) first" % args.corpus, file=sys.stderr)

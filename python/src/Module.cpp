@@ -138,6 +138,37 @@ py::tuple ParseHeader(py::handle field)
     return py::make_tuple(TextResult(name), RecipientsResult(recipients));
 }
 
+// parse is the call made once a line, so it is a plain C function of the
+// interpreter's (METH_O) rather than one of pybind11's, whose dispatch costs
+// a tenth of a short line's parse.
+PyObject* ParseEntry(PyObject*, PyObject* line)
+{
+    try {
+        return Parse(line).release().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+    return nullptr;
+}
+
+PyMethodDef g_parseDef = {"parse", ParseEntry, METH_O, R"(parse($module, line, /)
+--
+
+Reads a recipient line (the text of a To or Cc field, str or bytes) into its
+recipients, in order. Never rejects text: what does not fit ends up, in
+parentheses, in a display name. A property that is not set is None.
+
+>>> parse('John Smith <jsmith@host>, bob@host')
+[Recipient(name='John Smith', type='SMTP', address='jsmith@host'), Recipient(name=None, type='SMTP', address='bob@host')]
+
+The interpreter's lock is released while the library parses.)"};
+
 }  // namespace
 
 PYBIND11_MODULE(_recipline, m)
@@ -160,16 +191,9 @@ PYBIND11_MODULE(_recipline, m)
 
     m.def("_set_recipient_type", &SetRecipientType, py::arg("type"));
 
-    m.def("parse", &Parse, py::arg("line"), R"(parse(line) -> list[Recipient]
-
-Reads a recipient line (the text of a To or Cc field, str or bytes) into its
-recipients, in order. Never rejects text: what does not fit ends up, in
-parentheses, in a display name. A property that is not set is None.
-
->>> parse('John Smith <jsmith@host>, bob@host')
-[Recipient(name='John Smith', type='SMTP', address='jsmith@host'), Recipient(name=None, type='SMTP', address='bob@host')]
-
-The interpreter's lock is released while the library parses.)");
+    PyObject* parse = PyCFunction_NewEx(&g_parseDef, m.ptr(), m.attr("__name__").ptr());
+    if (!parse) throw py::error_already_set();
+    m.add_object("parse", py::reinterpret_steal<py::object>(parse));
 
     m.def("parse_many", &ParseManyLines, py::arg("lines"), py::arg("threads") = 0,
           R"(parse_many(lines, threads=0) -> list[list[Recipient]]
