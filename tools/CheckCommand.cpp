@@ -8,7 +8,6 @@
 #include "Commands.h"
 #include "Json.h"
 #include "MailText.h"
-#include "OutputErrors.h"
 #include "OutputForms.h"
 #include "Table.h"
 
@@ -72,13 +71,6 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 nothing flagged; 1 something flagged, or an input failed;\n"
     "2 usage; 3 standard output could not be written.\n";
-
-// "line 7" and "argument 2" end in the number scripts want.
-std::string InputNumber(const std::string& where)
-{
-    size_t space = where.rfind(' ');
-    return space == std::string::npos ? where : where.substr(space + 1);
-}
 
 struct CheckRun {
     OutputForm form = OutputForm::Table;
@@ -163,12 +155,6 @@ struct CheckRun {
         rows.insert(rows.begin(), {"Input", "#", "Reason", "Evidence", "Display name", "Address"});
         PrintRows(rows);
     }
-
-    static void PrintText(const std::string& text)
-    {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        EndIfOutputFailed();
-    }
 };
 
 int RunCheck(const CommandLine& cmd, Session& session)
@@ -190,7 +176,7 @@ int RunCheck(const CommandLine& cmd, Session& session)
         int lineStatus = kExitOk;
         if (!mail.ParseRecipients(line.text, line.where, &recipients, &lineStatus)) {
             status = std::max(status, lineStatus);
-            run.Failed(line.where, "the input could not be parsed; standard error tells why");
+            run.Failed(line.where, mail.LastFailure());
             return;
         }
         status = std::max(status, lineStatus);
@@ -201,7 +187,7 @@ int RunCheck(const CommandLine& cmd, Session& session)
     });
     session.SetInput(std::string());
     run.Finish();
-    if (flagged) status = std::max(status, int(kExitCallFailed));
+    if (flagged) status = std::max(status, int(kExitInputFailed));
     return status;
 }
 

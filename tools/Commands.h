@@ -11,9 +11,11 @@
 
 enum ExitStatus {
     kExitOk = 0,
-    kExitCallFailed = 1,  // a library call failed, or the library could not be loaded
-    kExitUsage = 2,       // a bad option, or an input that cannot be read (bad JSON)
-    kExitOutput = 3,      // standard output could not be written
+    kExitCallFailed = 1,   // a library call failed, or the library could not be loaded
+    kExitInputFailed = 1,  // an input could not be read (bad JSON, a character the code
+                           // page lacks, a field too long), or check flagged a recipient
+    kExitUsage = 2,        // a bad option
+    kExitOutput = 3,       // standard output could not be written
 };
 
 // The loaded library and one parser object, opened only once a command has
@@ -74,8 +76,10 @@ extern const Command kCheckCommand;
 // says. Used by parse and format.
 bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* pList, CallFailure* pFailure);
 
-// Writes text and a line end to standard output.
+// Writes text and a line end to standard output (PrintText: the text
+// alone); a failed write ends the run (OutputErrors.h).
 void PrintLine(const std::string& text);
+void PrintText(const std::string& text);
 
 // Fetches one text through the buffer protocol and prints it; on failure
 // complains, naming the input line, and raises *pStatus to "call failed".

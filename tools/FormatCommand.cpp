@@ -58,11 +58,18 @@ int RunFormat(const CommandLine& cmd, Session& session)
             std::string error;
             if (!RecordFromJson(line.text, &record, &error)) {
                 Complain(line.where + ": not the JSON of a recipient list: " + error);
-                status = std::max(status, int(kExitUsage));
+                status = std::max(status, int(kExitInputFailed));
+                PrintLine("");
                 return;
             }
-            if (!mail.BuildList(record.recipients, line.where, &list, &status)) return;
+            if (!mail.BuildList(record.recipients, line.where, &list, &status)) {
+                PrintLine("");
+                return;
+            }
         } else if (!mail.ParseList(line.text, line.where, &list, &protectedLine, &status)) {
+            // An empty line keeps the failed input's place, so that the
+            // output's lines still match the input's.
+            PrintLine("");
             return;
         }
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
@@ -73,6 +80,7 @@ int RunFormat(const CommandLine& cmd, Session& session)
         if (!FetchText("Format", call, session.Where(), &text, &failure)) {
             Complain(line.where + ": " + failure.Describe());
             status = std::max(status, int(kExitCallFailed));
+            PrintLine("");
             return;
         }
         PrintLine(mail.FromLibrary(text, protectedLine));

@@ -109,6 +109,20 @@ struct HeadersRun {
         return false;
     }
 
+    // A field that failed keeps its place: a JSON object with the reason,
+    // or a row that says so.
+    void Failed(const std::string& name, const HeaderField& field, const std::string& reason,
+                std::vector<std::vector<std::string>>* pRows)
+    {
+        if (json) {
+            PrintLine("{\"file\":" + JsonString(name) + ",\"message\":" + std::to_string(field.message) +
+                      ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
+                      ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
+        } else {
+            pRows->push_back({field.name, "-", "(failed: " + reason + ")"});
+        }
+    }
+
     void ReadFile(const std::string& name, HeaderReader::Source source, std::FILE* file, HeaderInput input)
     {
         Progress progress(name, file);
@@ -137,7 +151,8 @@ struct HeadersRun {
             if (field.tooLong) {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
-                status = std::max(status, int(kExitUsage));
+                status = std::max(status, int(kExitInputFailed));
+                Failed(name, field, "the field is longer than 16 MB", &rows);
                 continue;
             }
             size_t zero = field.value.find('\0');
@@ -149,7 +164,10 @@ struct HeadersRun {
             if (!json && !rows.empty() && field.message != rowsMessage) flush();
             JsonRecord record;
             if (libraryWrites) progress.Clear();
-            if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) continue;
+            if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) {
+                Failed(name, field, pMail->LastFailure(), &rows);
+                continue;
+            }
             if (json) {
                 record.file = name;
                 record.message = field.message;
@@ -172,7 +190,7 @@ struct HeadersRun {
         if (reader.ReadFailed()) {
             progress.Clear();
             Complain(name + ": cannot read it to the end");
-            status = std::max(status, int(kExitUsage));
+            status = std::max(status, int(kExitInputFailed));
         }
     }
 };
@@ -206,7 +224,8 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         std::FILE* file = OpenInputFile(name, &error);
         if (!file) {
             Complain(name + ": cannot open it: " + error);
-            run.status = std::max(run.status, int(kExitUsage));
+            run.status = std::max(run.status, int(kExitInputFailed));
+            if (run.json) PrintLine("{\"file\":" + JsonString(name) + ",\"error\":" + JsonString("cannot open it: " + error) + "}");
             continue;
         }
         auto source = [file](char* buf, size_t n) -> long {

@@ -1,7 +1,9 @@
 // Json.cpp: writing and reading the JSON form of a recipient list.
 #include "Json.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "Utf8.h"
 
@@ -55,16 +57,20 @@ public:
                 } else if (key == kFile || key == kField) {
                     std::optional<std::string>& slot = key == kFile ? pRecord->file : pRecord->field;
                     if (slot) return Fail("\"" + key + "\" given twice", keyPos);
-                    SkipBlanks();
+                    if (AcceptNull()) continue;
+                    if (!Peek('"')) return WrongType(key, "a string");
                     slot.emplace();
                     ok = ReadString(&*slot);
                 } else if (key == kMessage || key == kOffset) {
                     std::optional<uint64_t>& slot = key == kMessage ? pRecord->message : pRecord->offset;
                     if (slot) return Fail("\"" + key + "\" given twice", keyPos);
+                    if (AcceptNull()) continue;
+                    if (!PeekDigit()) return WrongType(key, "a whole number");
                     slot.emplace();
                     ok = ReadCount(&*slot);
                 } else {
-                    return Fail("unknown key \"" + key + "\"", keyPos);
+                    // Keys of other tools (jq adds its own) are passed over.
+                    ok = SkipValue(0);
                 }
                 if (!ok) return false;
             } while (Accept(','));
@@ -103,8 +109,14 @@ private:
                                                 : key == kAddressType ? &pRecipient->addressType
                                                 : key == kAddress     ? &pRecipient->address
                                                                       : nullptr;
-            if (!pSlot) return Fail("unknown key \"" + key + "\"", keyPos);
+            if (!pSlot) {
+                if (!SkipValue(0)) return false;
+                continue;
+            }
             if (*pSlot) return Fail("\"" + key + "\" given twice", keyPos);
+            // null is a property that is not set, as jq writes a missing key.
+            if (AcceptNull()) continue;
+            if (!Peek('"')) return WrongType(key, "a string");
             std::string value;
             if (!ReadString(&value)) return false;
             *pSlot = std::move(value);
@@ -217,6 +229,74 @@ private:
                                                     : 16u;
             if (digit == 16) return Fail("\\u needs four hexadecimal digits");
             *pValue = *pValue * 16 + digit;
+        }
+        return true;
+    }
+
+    bool AcceptNull()
+    {
+        SkipBlanks();
+        if (m_text.compare(m_pos, 4, "null") != 0) return false;
+        m_pos += 4;
+        return true;
+    }
+
+    bool PeekDigit()
+    {
+        SkipBlanks();
+        return m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9';
+    }
+
+    bool WrongType(const std::string& key, const char* pszWanted)
+    {
+        return Fail("the value of \"" + key + "\" is not " + pszWanted + " or null");
+    }
+
+    // Any JSON value, read for its syntax and dropped.
+    bool SkipValue(int depth)
+    {
+        if (depth > 64) return Fail("values nested too deeply");
+        SkipBlanks();
+        if (m_pos >= m_text.size()) return Fail("expected a value");
+        const char c = m_text[m_pos];
+        if (c == '"') {
+            std::string ignored;
+            return ReadString(&ignored);
+        }
+        if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++m_pos;
+            if (Accept(close)) return true;
+            do {
+                if (c == '{') {
+                    std::string key;
+                    size_t keyPos = 0;
+                    if (!ReadKey(&key, &keyPos)) return false;
+                }
+                if (!SkipValue(depth + 1)) return false;
+            } while (Accept(','));
+            return Expect(close);
+        }
+        for (const char* pszWord : {"true", "false", "null"}) {
+            const size_t n = std::char_traits<char>::length(pszWord);
+            if (m_text.compare(m_pos, n, pszWord) == 0) {
+                m_pos += n;
+                return true;
+            }
+        }
+        // A number: -, digits, a fraction and an exponent.
+        const size_t start = m_pos;
+        if (m_text[m_pos] == '-') ++m_pos;
+        size_t digits = 0;
+        while (m_pos < m_text.size() && (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) ||
+                                         m_text[m_pos] == '.' || m_text[m_pos] == 'e' || m_text[m_pos] == 'E' ||
+                                         m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
+            ++m_pos;
+            ++digits;
+        }
+        if (digits == 0 || !std::isdigit(static_cast<unsigned char>(m_text[start == m_pos ? start : m_pos - 1]))) {
+            m_pos = start;
+            return Fail("expected a value");
         }
         return true;
     }

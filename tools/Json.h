@@ -50,9 +50,11 @@ std::string RecipientsToJson(const std::vector<Recipient>& recipients);
 std::string RecordToJson(const JsonRecord& record);
 
 // Reads an object as written above. Blanks between tokens are allowed;
-// keys other than those above are refused, so that a misspelt key cannot
-// silently drop a property. On failure returns false and describes the
-// fault, with its byte position, in *pError.
+// null stands for a property that is not set (what jq writes for a missing
+// key), and keys other than those above are passed over, whatever their
+// value, as tools of the jq family expect. A value of the wrong type for a
+// known key is refused, naming the key. On failure returns false and
+// describes the fault, with its byte position, in *pError.
 bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipients, std::string* pError);
 bool RecordFromJson(const std::string& json, JsonRecord* pRecord, std::string* pError);
 

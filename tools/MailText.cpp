@@ -9,6 +9,12 @@ void MailText::Note(const std::string& message) const
     Complain(message);
 }
 
+void MailText::Fail(const std::string& where, const std::string& reason)
+{
+    m_lastFailure = reason;
+    Note(where + ": " + reason);
+}
+
 bool MailText::ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus)
 {
     if (m_raw) {
@@ -17,8 +23,8 @@ bool MailText::ToLibrary(const std::string& text, const std::string& where, std:
     }
     std::string error;
     if (ToLibraryText(text, pText, &error)) return true;
-    Note(where + ": " + error);
-    *pStatus = std::max(*pStatus, int(kExitUsage));
+    Fail(where, error);
+    *pStatus = std::max(*pStatus, int(kExitInputFailed));
     return false;
 }
 
@@ -42,7 +48,7 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
     // What the library prints while it parses is shown after the input's name.
     m_pSession->SetInput(where);
     if (!ParseToList(*m_pSession, pProtected->text, pList, &failure)) {
-        Note(where + ": " + failure.Describe());
+        Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
@@ -57,7 +63,7 @@ bool MailText::ParseRecipients(const std::string& text, const std::string& where
     if (!ParseList(text, where, &list, &protectedLine, pStatus)) return false;
     CallFailure failure;
     if (!ReadRecipients(list.Get(), pRecipients, &failure)) {
-        Note(where + ": " + failure.Describe());
+        Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
@@ -103,7 +109,7 @@ bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::st
     }
     CallFailure failure;
     if (!::BuildList(m_pSession->Lib(), converted, pList, &failure)) {
-        Note(where + ": " + failure.Describe());
+        Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }

@@ -42,6 +42,10 @@ public:
 
     bool Raw() const { return m_raw; }
 
+    // Why the last call that returned false failed, without the input's
+    // name: for the error record that takes the input's place in the output.
+    const std::string& LastFailure() const { return m_lastFailure; }
+
     // Called before each note or complaint goes to standard error (the
     // headers command clears its progress line there).
     void SetBeforeNote(std::function<void()> fn) { m_beforeNote = std::move(fn); }
@@ -49,12 +53,14 @@ public:
 private:
     bool ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus);
     void Note(const std::string& message) const;
+    void Fail(const std::string& where, const std::string& reason);
 
     Session* m_pSession;
     bool m_raw;
     CharsetConverter m_converter;
     EncodedWordDecoder m_decoder;
     std::function<void()> m_beforeNote;
+    std::string m_lastFailure;
 };
 
 #endif

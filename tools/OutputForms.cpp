@@ -74,3 +74,9 @@ std::string AddressKey(const std::string& address)
     }
     return key;
 }
+
+std::string InputNumber(const std::string& where)
+{
+    size_t space = where.rfind(' ');
+    return space == std::string::npos ? where : where.substr(space + 1);
+}

@@ -28,6 +28,10 @@ std::string CsvRecord(const std::vector<std::optional<std::string>>& fields);
 // a field that is not set is written as nothing, as is the empty text.
 std::string TsvRecord(const std::vector<std::optional<std::string>>& fields);
 
+// The number at the end of an input's name ("line 7", "argument 2",
+// "a.mbox, line 12"): what the records call its line.
+std::string InputNumber(const std::string& where);
+
 // The address as --unique compares it: the domain (after the last @) in
 // ASCII lower case, the local part as it is.
 std::string AddressKey(const std::string& address);

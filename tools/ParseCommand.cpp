@@ -8,6 +8,7 @@
 #include "HeaderReader.h"
 #include "Json.h"
 #include "MailText.h"
+#include "OutputForms.h"
 #include "Table.h"
 
 namespace {
@@ -95,22 +96,87 @@ void ForEachField(const std::vector<std::string>& args, const std::function<void
 
 int RunParse(const CommandLine& cmd, Session& session)
 {
-    const bool json = cmd.Has("--json");
+    OutputForm form = cmd.Has("--json") ? OutputForm::Json : OutputForm::Table;
+    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &form)) {
+        Complain("--output takes table, json, csv, tsv or addresses; try 'recipline parse --help'");
+        return kExitUsage;
+    }
     const bool header = cmd.Has("--header");
+    const bool unique = cmd.Has("--unique");
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     bool first = true;
+    UniqueAddresses seen;
+    // CSV and TSV: one record per recipient, one for a line without any,
+    // one with the reason for a line that failed.
+    auto record = [&](std::vector<std::optional<std::string>> fields, const std::optional<std::string>& field) {
+        if (header) fields.insert(fields.begin() + 1, field);
+        PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
+    };
+    if (form == OutputForm::Csv || form == OutputForm::Tsv) {
+        record({"line", "recipient", "display_name", "address_type", "address", "error"}, "field");
+    }
+    // A failed input keeps its place in the output, with its reason.
+    auto failed = [&](const std::string& where, const std::optional<std::string>& field, const std::string& reason) {
+        switch (form) {
+        case OutputForm::Json:
+            PrintLine("{\"line\":" + InputNumber(where) + (field ? ",\"field\":" + JsonString(*field) : "") +
+                      ",\"error\":" + JsonString(reason) + "}");
+            break;
+        case OutputForm::Table:
+            if (!first) PrintLine("");
+            if (field) PrintLine(*field + ":");
+            PrintLine("(failed: " + reason + ")");
+            break;
+        case OutputForm::Csv:
+        case OutputForm::Tsv:
+            record({InputNumber(where), std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason}, field);
+            break;
+        case OutputForm::Addresses:
+            break;
+        }
+        first = false;
+    };
     auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
         JsonRecord record;
         record.field = field;
-        if (!mail.ParseRecipients(text, where, &record.recipients, &status)) return;
-        if (json) {
+        if (!mail.ParseRecipients(text, where, &record.recipients, &status)) {
+            failed(where, field, mail.LastFailure());
+            return;
+        }
+        switch (form) {
+        case OutputForm::Json:
             PrintLine(RecordToJson(record));
-        } else {
+            break;
+        case OutputForm::Table:
             if (!first) PrintLine("");
             if (field) PrintLine(*field + ":");
             PrintTable(record.recipients);
+            break;
+        case OutputForm::Csv:
+        case OutputForm::Tsv: {
+            const std::string number = InputNumber(where);
+            if (record.recipients.empty()) {
+                std::vector<std::optional<std::string>> none = {number, std::nullopt, std::nullopt, std::nullopt,
+                                                                std::nullopt, std::nullopt};
+                if (header) none.insert(none.begin() + 1, field);
+                PrintText(form == OutputForm::Csv ? CsvRecord(none) : TsvRecord(none));
+            }
+            for (size_t i = 0; i < record.recipients.size(); ++i) {
+                const Recipient& r = record.recipients[i];
+                std::vector<std::optional<std::string>> fields = {number, std::to_string(i), r.displayName,
+                                                                  r.addressType, r.address, std::nullopt};
+                if (header) fields.insert(fields.begin() + 1, field);
+                PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
+            }
+            break;
+        }
+        case OutputForm::Addresses:
+            for (const Recipient& r : record.recipients) {
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+            }
+            break;
         }
         first = false;
     };
@@ -121,12 +187,14 @@ int RunParse(const CommandLine& cmd, Session& session)
     ForEachField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
         if (field.name.empty()) {
             Complain(where + ": not a header field (NAME: value)");
-            status = std::max(status, int(kExitUsage));
+            failed(where, std::nullopt, "not a header field (NAME: value)");
+            status = std::max(status, int(kExitInputFailed));
             return;
         }
         if (field.tooLong) {
             Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
-            status = std::max(status, int(kExitUsage));
+            failed(where, field.name, "the field is longer than 16 MB");
+            status = std::max(status, int(kExitInputFailed));
             return;
         }
         std::string value = field.value;
@@ -146,6 +214,6 @@ const Command kParseCommand = {
     "parse",
     "show the recipients of each line, as a table or as JSON",
     kHelp,
-    {{"--json", false}, {"--header", false}, {"--raw", false}},
+    {{"--json", false}, {"--output", true}, {"--unique", false}, {"--header", false}, {"--raw", false}},
     RunParse,
 };

@@ -74,6 +74,12 @@ void PrintLine(const std::string& text)
     EndIfOutputFailed();
 }
 
+void PrintText(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    EndIfOutputFailed();
+}
+
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
                       int* pStatus)
 {
@@ -82,6 +88,8 @@ void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session&
     if (!FetchText(pszOperation, call, session.Where(), &text, &failure)) {
         Complain(line.where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
+        // An empty line keeps the failed input's place.
+        PrintLine("");
         return;
     }
     PrintLine(text);

@@ -146,8 +146,11 @@ const BadJson kBadJson[] = {
     {"Empty", "", "expected '{' at byte 1"},
     {"NotAnObject", "[]", "expected '{' at byte 1"},
     {"NoRecipients", "{}", "no \"recipients\" array"},
-    {"UnknownTopKey", "{\"recipient\":[]}", "unknown key \"recipient\""},
-    {"UnknownRecipientKey", "{\"recipients\":[{\"name\":\"x\"}]}", "unknown key \"name\" at byte 17"},
+    // A misspelt key is passed over like any other, so the array is missing.
+    {"MisspeltRecipients", "{\"recipient\":[]}", "no \"recipients\" array"},
+    {"UnknownKeyBadValue", "{\"recipients\":[],\"x\":tru}", "expected a value at byte 22"},
+    {"UnknownKeyTooDeep", "{\"recipients\":[],\"x\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+     "nested too deeply"},
     {"KeyTwice", "{\"recipients\":[{\"address\":\"x\",\"address\":\"y\"}]}", "\"address\" given twice"},
     {"RecipientsTwice", "{\"recipients\":[],\"recipients\":[]}", "\"recipients\" given twice"},
     {"ZeroEscape", "{\"recipients\":[{\"address\":\"a\\u0000b\"}]}", "\\u0000"},
@@ -155,18 +158,41 @@ const BadJson kBadJson[] = {
      "\\ud83d is half of a surrogate pair without its other half at byte 28"},
     {"HighThenNoLow", "{\"recipients\":[{\"address\":\"\\ud83d\\u0041\"}]}", "\\ud83d is half"},
     {"LoneLowSurrogate", "{\"recipients\":[{\"address\":\"\\ude00\"}]}", "\\ude00 is half"},
-    {"NegativeNumber", "{\"message\":-1,\"recipients\":[]}", "expected a whole number"},
+    {"NegativeNumber", "{\"message\":-1,\"recipients\":[]}", "the value of \"message\" is not a whole number or null"},
     {"LeadingZero", "{\"offset\":01,\"recipients\":[]}", "leading zero"},
     {"HugeNumber", "{\"offset\":18446744073709551616,\"recipients\":[]}", "number too large"},
-    {"FieldNotString", "{\"field\":1,\"recipients\":[]}", "expected '\"'"},
+    {"FieldNotString", "{\"field\":1,\"recipients\":[]}", "the value of \"field\" is not a string or null at byte 10"},
     {"ShortEscape", "{\"recipients\":[{\"address\":\"\\u00e\"}]}", "four hexadecimal digits"},
     {"UnknownEscape", "{\"recipients\":[{\"address\":\"\\x41\"}]}", "unknown escape \\x"},
     {"RawControlByte", "{\"recipients\":[{\"address\":\"a\tb\"}]}", "control byte"},
     {"Unterminated", "{\"recipients\":[{\"address\":\"ab", "unterminated string"},
-    {"NotAString", "{\"recipients\":[{\"address\":null}]}", "expected '\"'"},
+    {"NotAString", "{\"recipients\":[{\"address\":5}]}", "the value of \"address\" is not a string or null at byte 27"},
+    {"NotAStringButAList", "{\"recipients\":[{\"display_name\":[\"x\"]}]}", "\"display_name\" is not a string"},
     {"TrailingComma", "{\"recipients\":[{},]}", "expected '{'"},
     {"TextAfter", "{\"recipients\":[]} x", "text after the object at byte 19"},
 };
+
+// What jq writes: null for a missing key, and keys of its own.
+TEST(Json, TakesNullAsNotSetAndPassesOverUnknownKeys)
+{
+    std::vector<Recipient> got;
+    std::string error;
+    ASSERT_TRUE(RecipientsFromJson("{\"recipients\":[{\"display_name\":null,\"address\":\"a@b\",\"name\":\"x\","
+                                   "\"extra\":{\"k\":[1,-2.5e3,true,false,null,\"s\",{}]}}],\"line\":3}",
+                                   &got, &error))
+        << error;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].displayName);
+    EXPECT_FALSE(got[0].addressType);
+    EXPECT_EQ(got[0].address, "a@b");
+    JsonRecord record;
+    ASSERT_TRUE(RecordFromJson("{\"file\":null,\"message\":null,\"offset\":7,\"field\":null,\"recipients\":[]}",
+                               &record, &error))
+        << error;
+    EXPECT_FALSE(record.file);
+    EXPECT_FALSE(record.message);
+    EXPECT_EQ(record.offset, 7u);
+}
 
 void PrintTo(const BadJson& c, std::ostream* os)
 {
