@@ -3,7 +3,7 @@
 // start. Each rule is a chain of runs and single characters; whether the
 // rest of a chain matches after a run is known from the positions to its
 // right, which the pass has already seen. Every fact below is named after
-// the piece of a rule it stands for (recipient.l, the rule numbers).
+// the piece of a rule it stands for (recipient.l, the rules' names).
 //
 // MUST BE KEPT IN STEP WITH recipient.l. This file mirrors the scanner's
 // far-reaching rules, by the groups their comments carry: [dot-word] (the
@@ -57,24 +57,24 @@ const ClassTable kClasses;
 enum : uint32_t {
     kQuoted = 1u << 0,                  // qstring
     kDotWord = 1u << 1,                 // dotword (also a non-empty value)
-    kSemicolonFirst = 1u << 2,          // the first ":" or ";" from here is ";" (rule 7's [^:;]*";")
-    kBarWord = 1u << 3,                 // inside a dotchar run: a "|" dotword follows in it (rule 12)
-    kMsTail = 1u << 4,                  // dotword "/" dotword (rule 10 after its first part)
+    kSemicolonFirst = 1u << 2,          // the first ":" or ";" from here is ";" (the group rule's [^:;]*";")
+    kBarWord = 1u << 3,                 // inside a dotchar run: a "|" dotword follows in it (notes-bar)
+    kMsTail = 1u << 4,                  // dotword "/" dotword (ms-path after its first part)
     kNameChainGt = 1u << 5,             // namechar+ ("." namechar+)* ">"
     kNameRunDotChainGt = 1u << 6,       // namechar+ "." kNameChainGt
     kNgwAfterDot = 1u << 7,             // namechar{2,} ("." namechar+)+ ">": ngwaddr ">" after its first dot
-    kNgwAddrGt = 1u << 8,               // ngwaddr ">" (rules 16, 17)
-    kBlanksGt = 1u << 9,                // {lwsp}*">" (rule 2)
+    kNgwAddrGt = 1u << 8,               // ngwaddr ">" (ngw-named, ngw-quoted)
+    kBlanksGt = 1u << 9,                // {lwsp}*">" (angle-close)
     kValueSemicolon = 1u << 10,         // value? ";"
-    kCnValue = 1u << 11,                // "/"(CN|cn)"="{value} (rule 9)
+    kCnValue = 1u << 11,                // "/"(CN|cn)"="{value} (exchange)
     kValueCn = 1u << 12,                // value kCnValue
     kOuCn = 1u << 13,                   // "/"(OU|ou)"="{value} kCnValue
     kValueOuCn = 1u << 14,              // value kOuCn
-    kX400Pair = 1u << 15,               // x400key "=" value ";" (rules 4, 11)
-    kWordSlashOrg = 1u << 16,           // dotword "/" kUnitsOrg (rule 13)
+    kX400Pair = 1u << 15,               // x400key "=" value ";" (x400-prefix, x400)
+    kWordSlashOrg = 1u << 16,           // dotword "/" kUnitsOrg (notes-canonical)
     kUnitsOrg = 1u << 17,               // ((OU|ou)"="dotword"/")* [Oo]"="dotword
     kWordBlankWordSlashOrg = 1u << 18,  // dotword " " kWordSlashOrg
-    kGwPart1 = 1u << 19,                // rule 19: namechar+ ":[" kGwPart2
+    kGwPart1 = 1u << 19,                // ngw-bracketed: namechar+ ":[" kGwPart2
     kGwPart2 = 1u << 20,                //          namechar+ "." kGwPart3
     kGwPart3 = 1u << 21,                //          namechar+ "]." kGwPart4
     kGwPart4 = 1u << 22,                //          namechar+ "@" dotchar
@@ -91,11 +91,11 @@ enum : uint8_t {
 // rules that continue after a dotword with a character that no dotword
 // holds.
 struct AfterWord {
-    bool bAddress = false;        // "@" dotchar (rule 6; rule 14 continues it)
-    bool bGroup = false;          // ":" [^:;]* ";" (rule 7)
-    bool bMsPath = false;         // "/" kMsTail (rule 10)
+    bool bAddress = false;        // "@" dotchar (smtp; notes-at continues it)
+    bool bGroup = false;          // ":" [^:;]* ";" (group)
+    bool bMsPath = false;         // "/" kMsTail (ms-path)
     bool bMsTail = false;         // "/" dotword
-    bool bBar = false;            // "|" dotword (rule 12)
+    bool bBar = false;            // "|" dotword (notes-bar)
     bool bSlashOrg = false;       // "/" kUnitsOrg
     bool bBlankSlashOrg = false;  // " " kWordSlashOrg
 };
@@ -246,12 +246,13 @@ uint32_t MarkPass::Facts(size_t i, bool bQuoted, const AfterWord* pWord)
 uint8_t MarkPass::Marks(size_t i, uint32_t facts, bool bQuoted, const AfterWord* pWord) const
 {
     uint8_t marks = 0;
-    // Rules 6, 7, 10, 12; rule 14 matches only where rule 6 does.
+    // smtp, group, ms-path, notes-bar; notes-at matches only where smtp does.
     const bool bBar = bQuoted ? pWord->bBar : (Is(i + 1, kDotChar) && (Ahead(i, 1) & kBarWord));
     if (pWord && (pWord->bAddress || pWord->bGroup || pWord->bMsPath || bBar)) marks |= kMarkDotWordRules;
 
-    // Rules 18 and 16 after a run of ngwhead characters, 18 and 17 after a
-    // quoted string; rule 15 matches only where rule 18 does.
+    // ngw-short and ngw-named after a run of ngwhead characters, ngw-short
+    // and ngw-quoted after a quoted string; ngw matches only where ngw-short
+    // does.
     bool bOther = false;
     if (Is(i, kNgwChar)) bOther = (m_ngwEnd - i >= 2 && m_bNgwDotName) || (m_bNgwAngle && m_ngwEnd - 1 > i);
     if (bQuoted) {
@@ -259,16 +260,16 @@ uint8_t MarkPass::Marks(size_t i, uint32_t facts, bool bQuoted, const AfterWord*
         bOther = bOther || (AtAny(q) == '.' && (kClasses.of[AtAny(q + 1)] & kNameChar)) ||
                  (AtAny(q) == ' ' && AtAny(q + 1) == '<' && (m_body1.after[2] & kNgwAddrGt));
     }
-    bOther = bOther || (facts & (kX400Pair | kGwPart1)) != 0;  // 11, 19
+    bOther = bOther || (facts & (kX400Pair | kGwPart1)) != 0;  // x400, ngw-bracketed
     switch (At(i)) {
-    case 'X': bOther = bOther || (Lit(i, "X400:") && (Ahead(i, 5) & kX400Pair)); break;  // 4
+    case 'X': bOther = bOther || (Lit(i, "X400:") && (Ahead(i, 5) & kX400Pair)); break;  // x400-prefix
     case '/':
-        bOther = bOther || ((Lit(i, "/o=") || Lit(i, "/O=")) && (Ahead(i, 3) & (kValueCn | kValueOuCn)));  // 9
+        bOther = bOther || ((Lit(i, "/o=") || Lit(i, "/O=")) && (Ahead(i, 3) & (kValueCn | kValueOuCn)));  // exchange
         break;
     case 'C':
     case 'c':
-        bOther = bOther ||
-                 ((Lit(i, "CN=") || Lit(i, "cn=")) && (Ahead(i, 3) & (kWordSlashOrg | kWordBlankWordSlashOrg)));  // 13
+        bOther = bOther || ((Lit(i, "CN=") || Lit(i, "cn=")) &&
+                            (Ahead(i, 3) & (kWordSlashOrg | kWordBlankWordSlashOrg)));  // notes-canonical
         break;
     default: break;
     }

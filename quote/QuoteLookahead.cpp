@@ -131,36 +131,37 @@ std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text)
 
         const unsigned c = at(p);
         const bool bLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        // Internet and Notes @ addresses, rules 6, 9, 10, 11 beyond one byte:
-        // a run of the local part's bytes, an @, and a domain byte (of
-        // ndomain for rule 9 with no domain before its second @, of domchar,
-        // a part of ndomain, otherwise). Outside brackets the local part
+        // Internet and Notes @ addresses (notes-at-angle, notes-at,
+        // internet-angle, internet beyond one byte): a run of the local
+        // part's bytes, an @, and a domain byte (of ndomain for notes-at
+        // with no domain before its second @, of domchar, a part of
+        // ndomain, otherwise). Outside brackets the local part
         // does not start with a blank.
         const bool bAt = endLpcharTab > p && at(endLpcharTab) == '@';
         const bool bMailboxAtTop = bAt && c != ' ' && c != '\t' && has(endLpcharTab + 1, kNdomain);
         const bool bMailboxInAngle = bAt && has(endLpcharTab + 1, kDomchar);
-        // The type word, rule 3.
+        // The type word, type-word.
         const bool bTypeWord = endTypeword > p && at(endTypeword) == ':';
-        // Groups: rule 12 (one byte or more before the colon), rule 13 (two).
+        // Groups: group-angle (one byte or more before the colon), group (two).
         const bool bGroupInAngle = endLpchar > p && at(endLpchar) == ':';
         const bool bGroupAtTop = endLpchar >= p + 2 && at(endLpchar) == ':';
-        // The bracketed GroupWise form, rule 24.
+        // The bracketed GroupWise form, ngw-bracketed.
         const bool bGwBracket = endGwchar > p && at(endGwchar) == ':' && at(endGwchar + 1) == '[';
-        // Bar-separated Notes names, rules 4 and 7.
+        // Bar-separated Notes names, bars-angle and bars.
         const bool bBars =
             bLetter && endBarheadNext > p + 1 && at(endBarheadNext) == '|' && has(endBarheadNext + 1, kBarpart);
-        // Canonical Notes names, rules 5 and 8, need an /O= part later.
+        // Canonical Notes names, canonical-angle and canonical, need an /O= part later.
         const bool bCanonical =
             bSlashO && ((c == 'C' && at(p + 1) == 'N') || (c == 'c' && at(p + 1) == 'n')) && at(p + 2) == '=';
-        // Exchange names, rules 14 and 15, need a /CN= part later.
+        // Exchange names, exchange-angle and exchange, need a /CN= part later.
         const bool bExchange = c == '/' && (at(p + 1) == 'O' || at(p + 1) == 'o') && at(p + 2) == '=' && bSlashCn;
-        // MS Mail paths, rules 16 and 17.
+        // MS Mail paths, ms-path-angle and ms-path.
         const bool bMsMail =
             endDomchar > p && at(endDomchar) == '/' && endDomchar + 1 < n && (marks[endDomchar + 1] & kMsmidToSlash);
-        // X.400 attribute lists, rules 19 and 20.
+        // X.400 attribute lists, x400-angle and x400.
         const bool bX400 =
             endX4key > p && at(endX4key) == '=' && endX4key + 1 < n && (marks[endX4key + 1] & kValueToSemi);
-        // GroupWise names, rules 21 to 23: a name of two or more, then a
+        // GroupWise names, ngw, ngw-named and ngw-short: a name of two or more, then a
         // dot and a name byte, or a blank and <; or a quoted user, then a dot.
         const bool bGwDotted = endGwname >= p + 2 && at(endGwname) == '.' && has(endGwname + 1, kGwchar);
         const bool bGwDisplay = endGwname >= p + 2 && at(endGwname) == '<' && at(endGwname - 1) == ' ';

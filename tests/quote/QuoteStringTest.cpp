@@ -84,9 +84,9 @@ const LineCase kLines[] = {
     // the first ) ends the comment; the rest goes with the next word
     {"CommentDoesNotNest", "(a (b) c", "\"(a (b) c\""},
     {"CommentAtEndIsAName", "x (a (b)", "x (a (b)"},
-    // rule 9 takes u@h before rule 11; the result is the same
+    // notes-at takes u@h before internet; the result is the same
     {"NotesRuleFirst", "u@h", "u@h"},
-    // two '@' make a Notes address (rule 9): each part is quoted on its own
+    // two '@' make a Notes address (notes-at): each part is quoted on its own
     {"TwoAtsAreNotes", "x@gmail.com x@internal.domain", "x@gmail.com x@\"internal.domain\""},
     {"TwoAtsInsideAngles", "<a.b@c@d>", "<\"a.b\"@c@d>"},
     // like quotes, each apostrophe is a display name of its own
