@@ -27,11 +27,19 @@ const char kHelp[] =
     "  --from-json  each input is not a recipient line but a JSON object as\n"
     "               'recipline parse --json' writes it, perhaps edited in\n"
     "               between; the list is built from it recipient by recipient\n"
-    "               (the lines of 'recipline headers --json' are read too)\n"
+    "               (the lines of 'recipline headers --json' are read too).\n"
+    "               null stands for a property that is not set and keys it\n"
+    "               does not know are passed over, as jq writes them; a value\n"
+    "               of the wrong type fails the line, naming its key\n"
     "  --raw        no conversion: each text goes to the library as given,\n"
     "               and the line comes back as it gives it\n"
     "  --quiet      drop what the library prints on standard output while it\n"
-    "               parses, instead of sending it to standard error\n";
+    "               parses, instead of sending it to standard error\n"
+    "\n"
+    "A line that fails leaves an empty line in its place, so that the output's\n"
+    "lines match the input's; the reason goes to standard error. Exit status:\n"
+    "0 all went well; 1 an input failed; 2 usage; 3 standard output could not\n"
+    "be written.\n";
 
 int RunFormat(const CommandLine& cmd, Session& session)
 {

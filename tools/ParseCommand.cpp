@@ -14,7 +14,8 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline parse [--json] [--header] [--raw] [--quiet] [LINE...]\n"
+    "Usage: recipline parse [--output FORM] [--json] [--unique] [--header] [--raw]\n"
+    "                       [--quiet] [--strict] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and prints its recipients as a table: the index (from 0, as the\n"
@@ -31,10 +32,27 @@ const char kHelp[] =
     "with a blank, holds a control byte, is - itself or begins with a double\n"
     "quote; any other value is shown as it is. A line without recipients shows\n"
     "(no recipients); the tables of several lines are set apart by a blank line.\n"
+    "Columns line up by the cells a terminal shows (two for a wide East Asian\n"
+    "character, none for a combining mark).\n"
+    "\n"
+    "Every input has its record in the output, in order: one that failed shows\n"
+    "(failed: REASON) in a table, {\"line\":N,\"error\":\"REASON\"} in JSON, and a\n"
+    "record with the error column in CSV and TSV; N is the number of the\n"
+    "argument or line, from 1. The reason goes to standard error too.\n"
     "\n"
     "Options:\n"
-    "  --json    one JSON object per line instead, with only the properties\n"
-    "            that are set:\n"
+    "  --output FORM  table (the default), json, csv, tsv or addresses:\n"
+    "            csv and tsv write a header record, then one record per\n"
+    "            recipient: line,recipient,display_name,address_type,address,error\n"
+    "            (field after line with --header), one record with no\n"
+    "            recipient for a line without any; csv as RFC 4180 has it\n"
+    "            (CRLF, quotes where needed, \"\" for an empty value, nothing for\n"
+    "            one not set), tsv with \\t \\n \\r \\\\ escapes; addresses writes\n"
+    "            each recipient's address alone, one a line\n"
+    "  --unique  with --output addresses, each address once (the domain\n"
+    "            compared without regard to case)\n"
+    "  --json    --output json: one JSON object per line, with only the\n"
+    "            properties that are set:\n"
     "            {\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
     "            Strings hold the characters themselves; a byte that is not\n"
     "            UTF-8 is written \\udc80 to \\udcff (0xDC00 plus its value), so\n"
@@ -47,7 +65,12 @@ const char kHelp[] =
     "  --raw     no decoding and no conversion: each text goes to the library\n"
     "            as given, and its results are shown as it gives them\n"
     "  --quiet   drop what the library prints on standard output (its PARSE ERROR\n"
-    "            lines, bytes it echoes) instead of sending it to standard error\n";
+    "            lines, bytes it echoes) instead of sending it to standard error,\n"
+    "            each line after the input it came from\n"
+    "  --strict  an input on which the library printed such lines fails (exit 1)\n"
+    "\n"
+    "Exit status: 0 all went well; 1 an input failed; 2 usage; 3 standard\n"
+    "output could not be written.\n";
 
 void PrintTable(const std::vector<Recipient>& recipients)
 {
@@ -212,7 +235,7 @@ int RunParse(const CommandLine& cmd, Session& session)
 
 const Command kParseCommand = {
     "parse",
-    "show the recipients of each line, as a table or as JSON",
+    "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
     kHelp,
     {{"--json", false}, {"--output", true}, {"--unique", false}, {"--header", false}, {"--raw", false}},
     RunParse,
