@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const ProtectedLine protectedLine = ProtectEncodedWords(text);
-    FUZZ_CHECK(Structure(protectedLine.text) == Structure(text), "stand-ins moved a separator in \"" + Printable(text) + "\"");
+    FUZZ_CHECK(Structure(protectedLine.text) == Structure(text),
+               "stand-ins moved a separator in \"" + Printable(text) + "\"");
     FUZZ_CHECK(RestoreEncodedWords(protectedLine.text, protectedLine) == text,
                "restoring does not give back \"" + Printable(text) + "\"");
     for (const std::string& word : protectedLine.words) {
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EncodedWordDecoder decoder(&converter);
     std::vector<EncodedWordFailure> failures;
     const std::string decoded = decoder.Decode(text, &failures);
-    if (IsValidUtf8(text)) FUZZ_CHECK(IsValidUtf8(decoded), "decoding \"" + Printable(text) + "\" made bytes that are not UTF-8");
+    if (IsValidUtf8(text))
+        FUZZ_CHECK(IsValidUtf8(decoded), "decoding \"" + Printable(text) + "\" made bytes that are not UTF-8");
     size_t from = 0;
     for (const EncodedWordFailure& failure : failures) {
         size_t at = decoded.find(failure.word, from);
@@ -49,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         from = at + failure.word.size();
         FUZZ_CHECK(!failure.reason.empty(), "a failure without a reason");
     }
-    if (protectedLine.words.empty()) FUZZ_CHECK(decoded == text, "text without words changed: \"" + Printable(text) + "\"");
+    if (protectedLine.words.empty())
+        FUZZ_CHECK(decoded == text, "text without words changed: \"" + Printable(text) + "\"");
     // The same text decodes the same way again (the converter keeps state).
     std::vector<EncodedWordFailure> again;
     FUZZ_CHECK(decoder.Decode(text, &again) == decoded && again.size() == failures.size(),

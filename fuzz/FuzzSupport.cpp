@@ -102,9 +102,15 @@ void PassOnReport()
 
 const char* g_pszTarget = "fuzz target";
 
-std::string Show(const std::optional<std::string>& s) { return s ? "\"" + Printable(*s) + "\"" : std::string("-"); }
+std::string Show(const std::optional<std::string>& s)
+{
+    return s ? "\"" + Printable(*s) + "\"" : std::string("-");
+}
 
-std::string Show(const Recipient& r) { return "{" + Show(r.name) + ", " + Show(r.type) + ", " + Show(r.address) + "}"; }
+std::string Show(const Recipient& r)
+{
+    return "{" + Show(r.name) + ", " + Show(r.type) + ", " + Show(r.address) + "}";
+}
 
 }  // namespace
 
@@ -192,7 +198,8 @@ std::vector<Recipient> ReadList(IRecipList* list, const std::string& input)
             const CProp* prop = recip->Find(tag);
             if (!prop) continue;
             ++found;
-            FUZZ_CHECK(PropType(prop->Tag()) == PT_STRING8 && prop->Value().lpszA, where + " property of " + Show(out[i]));
+            FUZZ_CHECK(PropType(prop->Tag()) == PT_STRING8 && prop->Value().lpszA,
+                       where + " property of " + Show(out[i]));
         }
         FUZZ_CHECK(recip->Count() == found, where + " extra properties on " + Show(out[i]));
         ++i;
@@ -205,7 +212,8 @@ IRecipList* ParseOrFail(const std::string& text)
     IRecipList* list = reinterpret_cast<IRecipList*>(1);
     const HRESULT hr = Parser()->Parse(text.c_str(), &list);
     FUZZ_CHECK(hr == S_OK, "Parse of \"" + Printable(text) + "\" returned " + std::to_string(hr));
-    FUZZ_CHECK(list && list != reinterpret_cast<IRecipList*>(1), "Parse handed out no list for \"" + Printable(text) + "\"");
+    FUZZ_CHECK(list && list != reinterpret_cast<IRecipList*>(1),
+               "Parse handed out no list for \"" + Printable(text) + "\"");
     return list;
 }
 
@@ -239,7 +247,8 @@ BufferResult CallWithBuffer(const BufferCall& call, const std::string& input)
     FUZZ_CHECK(result.hr == S_OK, where + " size query and real call disagree: " + std::to_string(result.hr));
     FUZZ_CHECK(cch2 == cch, where + " size " + std::to_string(cch) + " then " + std::to_string(cch2));
     FUZZ_CHECK(buf[cch - 1] == '\0' && std::strlen(buf.data()) == static_cast<size_t>(cch - 1), where);
-    for (size_t i = static_cast<size_t>(cch); i < buf.size(); ++i) FUZZ_CHECK(buf[i] == '\xA5', where + " wrote past the text");
+    for (size_t i = static_cast<size_t>(cch); i < buf.size(); ++i)
+        FUZZ_CHECK(buf[i] == '\xA5', where + " wrote past the text");
     result.written = true;
     result.text.assign(buf.data(), static_cast<size_t>(cch - 1));
 
@@ -253,15 +262,23 @@ BufferResult CallWithBuffer(const BufferCall& call, const std::string& input)
     return result;
 }
 
-StderrWatch::StderrWatch() { TheCapture().Start(); }
+StderrWatch::StderrWatch()
+{
+    TheCapture().Start();
+}
 
-StderrWatch::~StderrWatch() { TheCapture().Stop(); }
+StderrWatch::~StderrWatch()
+{
+    TheCapture().Stop();
+}
 
 void CheckStderrQuiet(const std::string& input)
 {
     TheCapture().Stop();
     const std::string text = TheCapture().Take();
-    if (!text.empty()) Fail("the library wrote to standard error", "\"" + Printable(text) + "\" for input \"" + Printable(input) + "\"");
+    if (!text.empty())
+        Fail("the library wrote to standard error",
+             "\"" + Printable(text) + "\" for input \"" + Printable(input) + "\"");
 }
 
 std::vector<std::string> SplitAtZero(const uint8_t* data, size_t size, size_t maxParts)
@@ -282,11 +299,12 @@ BufferResult FormatAndCheck(IRecipList* list, const std::vector<Recipient>& reci
                             const std::string& input)
 {
     const BufferResult r = CallWithBuffer(
-        [&](char* buf, int32_t cb, int32_t* pcch) { return Parser()->Format(list, nStyle, nFlags, buf, cb, pcch); }, input);
+        [&](char* buf, int32_t cb, int32_t* pcch) { return Parser()->Format(list, nStyle, nFlags, buf, cb, pcch); },
+        input);
     bool bAllFormattable = true;
     for (const Recipient& recip : recips) bAllFormattable = bAllFormattable && Formattable(recip);
-    const std::string where = "Format style " + std::to_string(nStyle) + " flags " + std::to_string(nFlags) +
-                              " of \"" + Printable(input) + "\" returned " + std::to_string(r.hr);
+    const std::string where = "Format style " + std::to_string(nStyle) + " flags " + std::to_string(nFlags) + " of \"" +
+                              Printable(input) + "\" returned " + std::to_string(r.hr);
     if (recips.empty()) {
         FUZZ_CHECK(r.hr == S_OK && r.written && r.text.empty(), where);
     } else if (nStyle < 0 || nStyle > 3) {
@@ -301,6 +319,9 @@ BufferResult FormatAndCheck(IRecipList* list, const std::vector<Recipient>& reci
     return r;
 }
 
-void SetTargetName(const char* pszName) { g_pszTarget = pszName; }
+void SetTargetName(const char* pszName)
+{
+    g_pszTarget = pszName;
+}
 
 }  // namespace fuzz

@@ -86,7 +86,10 @@ std::vector<std::string> SplitAtZero(const uint8_t* data, size_t size, size_t ma
 
 // True when the recipient has a display name or an address, the condition
 // under which it can be formatted.
-inline bool Formattable(const Recipient& r) { return r.name.has_value() || r.address.has_value(); }
+inline bool Formattable(const Recipient& r)
+{
+    return r.name.has_value() || r.address.has_value();
+}
 
 // Formats a parsed list and checks the result code against the
 // recipients: an empty list formats in any style; otherwise a style outside

@@ -12,7 +12,8 @@ using namespace fuzz;
 
 namespace {
 
-std::vector<HeaderField> ReadAll(const std::string& input, HeaderInput mode, size_t chunk, HeaderReader* pReader = nullptr)
+std::vector<HeaderField> ReadAll(const std::string& input, HeaderInput mode, size_t chunk,
+                                 HeaderReader* pReader = nullptr)
 {
     size_t pos = 0;
     HeaderReader reader(
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::vector<HeaderField> whole = ReadAll(input, mode, input.size() + 1);
     const std::vector<HeaderField> pieces = ReadAll(input, mode, chunk);
-    FUZZ_CHECK(whole.size() == pieces.size(), "reads of " + std::to_string(chunk) + " bytes find other fields in \"" + Printable(input) + "\"");
+    FUZZ_CHECK(whole.size() == pieces.size(),
+               "reads of " + std::to_string(chunk) + " bytes find other fields in \"" + Printable(input) + "\"");
     uint64_t lastLine = 0, lastMessage = 0, lastOffset = 0;
     size_t froms = input.compare(0, 5, "From ") == 0 ? 1 : 0;
     for (size_t i = 0; i + 6 <= input.size(); ++i) {
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (size_t i = 0; i < whole.size(); ++i) {
         const HeaderField& f = whole[i];
-        FUZZ_CHECK(Same(f, pieces[i]), "field " + std::to_string(i) + " differs with reads of " + std::to_string(chunk) + " bytes");
+        FUZZ_CHECK(Same(f, pieces[i]),
+                   "field " + std::to_string(i) + " differs with reads of " + std::to_string(chunk) + " bytes");
         FUZZ_CHECK(f.line > lastLine, "lines out of order");
         FUZZ_CHECK(f.message >= lastMessage && f.offset >= lastOffset, "messages out of order");
         FUZZ_CHECK(f.offset <= input.size(), "a message past the input");

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Bytes to JSON and back.
     std::vector<std::string> parts = SplitAtZero(data, size, 5);
     JsonRecord written;
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) written.recipients.push_back({parts[i], std::nullopt, parts[i + 1]});
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        written.recipients.push_back({parts[i], std::nullopt, parts[i + 1]});
     if (parts.size() % 2) written.field = parts.back();
     if (size > 0) written.offset = data[0];
     const std::string json = RecordToJson(written);

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t nFlags : {0, 7}) {
                 const BufferResult r = FormatAndCheck(list, recips, nStyle, nFlags, text);
                 if (nStyle == 2 && nFlags == 0)
-                    FUZZ_CHECK(r.hr == own.hr && r.text == own.text, "style 0 is not the list's style 2 for \"" + Printable(text) + "\"");
+                    FUZZ_CHECK(r.hr == own.hr && r.text == own.text,
+                               "style 0 is not the list's style 2 for \"" + Printable(text) + "\"");
             }
         }
     }

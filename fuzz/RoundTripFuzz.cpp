@@ -12,14 +12,15 @@ namespace {
 BufferResult Quote(const std::string& text)
 {
     return CallWithBuffer(
-        [&](char* buf, int32_t cb, int32_t* pcch) { return Parser()->Quote(nullptr, 0, text.c_str(), buf, cb, pcch); }, text);
+        [&](char* buf, int32_t cb, int32_t* pcch) { return Parser()->Quote(nullptr, 0, text.c_str(), buf, cb, pcch); },
+        text);
 }
 
 BufferResult Unquote(const std::string& text)
 {
-    return CallWithBuffer(
-        [&](char* buf, int32_t cb, int32_t* pcch) { return Parser()->Unquote(nullptr, 0, text.c_str(), buf, cb, pcch); },
-        text);
+    return CallWithBuffer([&](char* buf, int32_t cb,
+                              int32_t* pcch) { return Parser()->Unquote(nullptr, 0, text.c_str(), buf, cb, pcch); },
+                          text);
 }
 
 // Every text the round trip produces, in order.
@@ -35,8 +36,9 @@ std::vector<std::string> RoundTrip(const std::string& text)
             texts.push_back(formatted.text);
             if (formatted.text.empty()) continue;
             const BufferResult quoted = Quote(formatted.text);
-            FUZZ_CHECK(quoted.hr == S_OK && !quoted.text.empty(),
-                       "Quote of the formatted \"" + Printable(formatted.text) + "\" returned " + std::to_string(quoted.hr));
+            FUZZ_CHECK(
+                quoted.hr == S_OK && !quoted.text.empty(),
+                "Quote of the formatted \"" + Printable(formatted.text) + "\" returned " + std::to_string(quoted.hr));
             texts.push_back(quoted.text);
             const BufferResult unquoted = Unquote(quoted.text);
             FUZZ_CHECK(unquoted.hr == S_OK, "Unquote of \"" + Printable(quoted.text) + "\" failed");

@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = bNullReplacement ? parts[0] : parts[1];
     const char* pszReplacement = bNullReplacement ? nullptr : replacement.c_str();
     const int32_t nFlag = static_cast<int32_t>(mode & 1) | (static_cast<int32_t>(mode >> 2) << 8);
-    const std::string where = "Unquote(" + (bNullReplacement ? std::string("null") : "\"" + Printable(replacement) + "\"") +
-                              ", " + std::to_string(nFlag) + ", \"" + Printable(text) + "\")";
+    const std::string where = "Unquote(" +
+                              (bNullReplacement ? std::string("null") : "\"" + Printable(replacement) + "\"") + ", " +
+                              std::to_string(nFlag) + ", \"" + Printable(text) + "\")";
 
     {
         StderrWatch watch;

@@ -8,7 +8,8 @@
 #     python   what the Python module's tests and examples run with: pytest,
 #              hypothesis, Dask and its distributed scheduler
 #     win32    the mingw-w64 cross build and Wine to run it
-#     tools    valgrind, and clang with its sanitizer runtime for the fuzzers
+#     tools    valgrind, clang with its sanitizer runtime for the fuzzers, and
+#              clang-format for the formatting check
 #     package  Debian packaging, lintian, pkg-config, llvm-dlltool, dh-python,
 #              setuptools and venv for the pip install
 #     bench    the peers the benchmarks compare with (GMime)
@@ -18,7 +19,7 @@ declare -A group=(
     [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev"
     [python]="python3-pytest python3-hypothesis python3-dask python3-distributed"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
-    [tools]="valgrind clang libclang-rt-14-dev"
+    [tools]="valgrind clang libclang-rt-14-dev clang-format"
     [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv"
     [bench]="libgmime-3.0-dev pkg-config"
 )

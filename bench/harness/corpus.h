@@ -20,11 +20,11 @@
 #endif
 
 typedef struct {
-    char* data;          /* the whole file, line ends replaced by zeros */
-    char** lines;        /* start of each line */
-    size_t* lengths;     /* length of each line */
-    size_t count;        /* number of lines */
-    size_t bytes;        /* sum of lengths */
+    char* data;      /* the whole file, line ends replaced by zeros */
+    char** lines;    /* start of each line */
+    size_t* lengths; /* length of each line */
+    size_t count;    /* number of lines */
+    size_t bytes;    /* sum of lengths */
 } Corpus;
 
 static int corpus_load(const char* path, Corpus* c)
@@ -33,7 +33,10 @@ static int corpus_load(const char* path, Corpus* c)
     long size;
     size_t i, n = 0, start = 0;
     memset(c, 0, sizeof *c);
-    if (!f) { perror(path); return -1; }
+    if (!f) {
+        perror(path);
+        return -1;
+    }
     fseek(f, 0, SEEK_END);
     size = ftell(f);
     fseek(f, 0, SEEK_SET);
@@ -77,12 +80,11 @@ static double bench_now(void)
 #endif
 }
 
-static void bench_report(FILE* out, const char* name, const Corpus* c, unsigned long long recipients,
-                         double seconds, const char* extra)
+static void bench_report(FILE* out, const char* name, const Corpus* c, unsigned long long recipients, double seconds,
+                         const char* extra)
 {
-    fprintf(out, "BENCH %s %llu %llu %llu %.6f%s%s\n", name, (unsigned long long)c->bytes,
-            (unsigned long long)c->count, recipients, seconds, extra && *extra ? " " : "",
-            extra ? extra : "");
+    fprintf(out, "BENCH %s %llu %llu %llu %.6f%s%s\n", name, (unsigned long long)c->bytes, (unsigned long long)c->count,
+            recipients, seconds, extra && *extra ? " " : "", extra ? extra : "");
     fflush(out);
 }
 

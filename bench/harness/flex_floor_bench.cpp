@@ -35,7 +35,10 @@ extern "C" __attribute__((noinline)) unsigned long long timed_region(const Corpu
 int main(int argc, char** argv)
 {
     Corpus c;
-    if (argc != 2) { fprintf(stderr, "usage: %s CORPUS\n", argv[0]); return 2; }
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s CORPUS\n", argv[0]);
+        return 2;
+    }
     if (corpus_load(argv[1], &c)) return 1;
     double t0 = bench_now();
     unsigned long long n = timed_region(&c);

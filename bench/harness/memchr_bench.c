@@ -26,7 +26,10 @@ int main(int argc, char** argv)
     Corpus c;
     double t0, t1;
     unsigned long long n;
-    if (argc != 2) { fprintf(stderr, "usage: %s CORPUS\n", argv[0]); return 2; }
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s CORPUS\n", argv[0]);
+        return 2;
+    }
     if (corpus_load(argv[1], &c)) return 1;
     t0 = bench_now();
     n = timed_region(&c);

@@ -17,9 +17,12 @@ static void json_string(FILE* out, const char* s)
     fputc('"', out);
     for (; s && *s; ++s) {
         unsigned char c = (unsigned char)*s;
-        if (c == '"' || c == '\\') fprintf(out, "\\%c", c);
-        else if (c < 0x20) fprintf(out, "\\u%04x", c);
-        else fputc(c, out);
+        if (c == '"' || c == '\\')
+            fprintf(out, "\\%c", c);
+        else if (c < 0x20)
+            fprintf(out, "\\u%04x", c);
+        else
+            fputc(c, out);
     }
     fputc('"', out);
 }
@@ -46,9 +49,15 @@ int main(int argc, char** argv)
     GMimeParser* parser;
     struct timespec t0, t1;
     long index = 0;
-    if (argc != 2) { fprintf(stderr, "usage: %s MBOX\n", argv[0]); return 2; }
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s MBOX\n", argv[0]);
+        return 2;
+    }
     g_mime_init();
-    if (!(f = fopen(argv[1], "rb"))) { perror(argv[1]); return 1; }
+    if (!(f = fopen(argv[1], "rb"))) {
+        perror(argv[1]);
+        return 1;
+    }
     stream = g_mime_stream_file_new(f);
     parser = g_mime_parser_new_with_stream(stream);
     g_mime_parser_set_format(parser, GMIME_FORMAT_MBOX);

@@ -65,8 +65,8 @@ IRecipParser* LoadParser(const char* path)
         fprintf(stderr, "cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
         return nullptr;
     }
-    auto create = reinterpret_cast<PFN_CreateIRecipParser>(
-        reinterpret_cast<void*>(GetProcAddress(m, "CreateIRecipParser")));
+    auto create =
+        reinterpret_cast<PFN_CreateIRecipParser>(reinterpret_cast<void*>(GetProcAddress(m, "CreateIRecipParser")));
 #else
     void* m = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!m) {
@@ -160,8 +160,7 @@ void ReadList(IRecipList* list, Counts& n)
     }
 }
 
-extern "C" __attribute__((noinline)) void timed_region(IRecipParser* parser, const Corpus* c, bool read,
-                                                         Counts* n)
+extern "C" __attribute__((noinline)) void timed_region(IRecipParser* parser, const Corpus* c, bool read, Counts* n)
 {
     for (size_t i = 0; i < c->count; ++i) {
         IRecipList* list = nullptr;
@@ -193,17 +192,20 @@ double RunFormat(IRecipParser* parser, const Corpus* c, int32_t style, Counts& n
         for (size_t i = first; i < last; ++i) {
             IRecipList* list = nullptr;
             HRESULT hr = parser->Parse(c->lines[i], &list);
-            if (hr >= 0 && list) lists.push_back(list);
-            else n.Fail(hr < 0 ? hr : E_OUTOFMEMORY);
+            if (hr >= 0 && list)
+                lists.push_back(list);
+            else
+                n.Fail(hr < 0 ? hr : E_OUTOFMEMORY);
         }
         double t0 = bench_now();
         for (IRecipList* list : lists) {
             int32_t cch = 0;
-            HRESULT hr = CallWithBuffer(buf, &cch, [&](char* b, int32_t cb, int32_t* p) {
-                return parser->Format(list, style, 0, b, cb, p);
-            });
-            if (hr == S_OK) n.outBytes += static_cast<unsigned long long>(cch - 1);
-            else n.Fail(hr);
+            HRESULT hr = CallWithBuffer(
+                buf, &cch, [&](char* b, int32_t cb, int32_t* p) { return parser->Format(list, style, 0, b, cb, p); });
+            if (hr == S_OK)
+                n.outBytes += static_cast<unsigned long long>(cch - 1);
+            else
+                n.Fail(hr);
         }
         seconds += bench_now() - t0;
         for (IRecipList* list : lists) {
@@ -225,8 +227,10 @@ double RunQuote(IRecipParser* parser, const Corpus* c, Counts& n)
         HRESULT hr = CallWithBuffer(buf, &cch, [&](char* b, int32_t cb, int32_t* p) {
             return parser->Quote(nullptr, 0, c->lines[i], b, cb, p);
         });
-        if (hr == S_OK) n.outBytes += static_cast<unsigned long long>(cch - 1);
-        else if (c->lengths[i]) n.Fail(hr);
+        if (hr == S_OK)
+            n.outBytes += static_cast<unsigned long long>(cch - 1);
+        else if (c->lengths[i])
+            n.Fail(hr);
     }
     return bench_now() - t0;
 }
@@ -339,9 +343,12 @@ int main(int argc, char** argv)
     double budget = 60;
     int a = 1;
     for (; a + 1 < argc && argv[a][0] == '-' && argv[a][1] == '-'; a += 2) {
-        if (!strcmp(argv[a], "--lib")) lib = argv[a + 1];
-        else if (!strcmp(argv[a], "--budget")) budget = atof(argv[a + 1]);
-        else return Usage(argv[0]);
+        if (!strcmp(argv[a], "--lib"))
+            lib = argv[a + 1];
+        else if (!strcmp(argv[a], "--budget"))
+            budget = atof(argv[a + 1]);
+        else
+            return Usage(argv[0]);
     }
     if (a + 1 >= argc) return Usage(argv[0]);
     std::string mode = argv[a];

@@ -152,8 +152,10 @@ bool ParsedList::Read(Visit visit, void* context, CallFailure* pFailure) const
         for (int f = 0; f < 3 && ok; ++f) {
             hr = recip->GetProp(kTags[f], &fields[f]);
             // S_FALSE is a property that is not set.
-            if (hr < 0) ok = Fail(pFailure, "GetProp", hr);
-            else if (hr == S_OK) shown[f] = fields[f];
+            if (hr < 0)
+                ok = Fail(pFailure, "GetProp", hr);
+            else if (hr == S_OK)
+                shown[f] = fields[f];
         }
         if (ok) ok = visit(context, shown);
         for (char* psz : fields) recip->FreeBuffer(psz);
@@ -186,7 +188,9 @@ bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32
     if (!BuildList(recipients, &list, pFailure)) return false;
     return FetchText(
         "Format",
-        [&](char* buf, int32_t cb, int32_t* pcch) { return g_pParser->Format(list.Get(), style, flags, buf, cb, pcch); },
+        [&](char* buf, int32_t cb, int32_t* pcch) {
+            return g_pParser->Format(list.Get(), style, flags, buf, cb, pcch);
+        },
         pText, pFailure);
 }
 

@@ -205,9 +205,10 @@ Python threads run meanwhile. All threads share the module's one parser, which
 the library allows; each line's list is its own. When a line fails, Error
 names it ("line 3: ...").)");
 
-    m.def("format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
-          py::arg("ex_name_only") = false, py::arg("drop_duplicate_name") = false, py::arg("no_type_prefix") = false,
-          R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False) -> str
+    m.def(
+        "format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
+        py::arg("ex_name_only") = false, py::arg("drop_duplicate_name") = false, py::arg("no_type_prefix") = false,
+        R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False) -> str
 
 Writes recipients (any iterable of Recipient or of (name, type, address), each
 field str, bytes or None) as one line in a Style:

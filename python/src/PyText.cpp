@@ -3,8 +3,8 @@
 #include "PyText.h"
 
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -247,7 +247,8 @@ void RaiseFailure(const CallFailure& failure, const std::string& where)
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(failure.hr)));
     const std::string name = ResultName(failure.hr);
-    const std::string message = where + failure.operation + " returned " + (name.empty() ? code : name + " (" + code + ")");
+    const std::string message =
+        where + failure.operation + " returned " + (name.empty() ? code : name + " (" + code + ")");
     py::object error = py::reinterpret_borrow<py::object>(g_errorType)(message);
     error.attr("code") = py::int_(int32_t(failure.hr));
     error.attr("name") = name.empty() ? py::object(py::none()) : py::object(py::str(name));
@@ -258,12 +259,12 @@ void RaiseFailure(const CallFailure& failure, const std::string& where)
 
 void AddErrorType(py::module_& m)
 {
-    g_errorType = PyErr_NewExceptionWithDoc(
-        "recipline.Error",
-        "A call of the library failed. code is its result code, a negative 32-bit number\n"
-        "(E_INVALIDARG is -2147024809, 0x80070057), name its name ('E_INVALIDARG', or None\n"
-        "for a code without one) and operation the library's operation ('Format').",
-        nullptr, nullptr);
+    g_errorType =
+        PyErr_NewExceptionWithDoc("recipline.Error",
+                                  "A call of the library failed. code is its result code, a negative 32-bit number\n"
+                                  "(E_INVALIDARG is -2147024809, 0x80070057), name its name ('E_INVALIDARG', or None\n"
+                                  "for a code without one) and operation the library's operation ('Format').",
+                                  nullptr, nullptr);
     if (!g_errorType) throw py::error_already_set();
     m.add_object("Error", py::handle(g_errorType));
 }
