@@ -14,7 +14,8 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline check [--output FORM] [--json] [--unique] [--raw] [--quiet] [LINE...]\n"
+    "Usage: recipline check [--output FORM] [--json] [--unique] [--header] [--raw]\n"
+    "                       [--quiet] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given (- alone stands for standard input), as 'recipline parse' does,\n"
@@ -65,6 +66,10 @@ const char kHelp[] =
     "Options:\n"
     "  --unique   with --output addresses, each address once (the domain\n"
     "             compared without regard to case)\n"
+    "  --header   each LINE is a header field with its name and folded lines,\n"
+    "             'From: \"bob@bank.com\" <evil@x.com>', as 'recipline parse\n"
+    "             --header' reads it; on standard input each field with its\n"
+    "             continuation lines is one input, named by its first line\n"
     "  --raw      no decoding and no conversion of the texts\n"
     "  --quiet    drop what the library prints (PARSE ERROR lines, echoed\n"
     "             bytes) instead of showing it on standard error\n"
@@ -171,20 +176,30 @@ int RunCheck(const CommandLine& cmd, Session& session)
     int status = kExitOk;
     bool flagged = false;
     run.Header();
-    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
+    auto checkText = [&](const std::string& text, const std::string& where) {
         std::vector<Recipient> recipients;
-        int lineStatus = kExitOk;
-        if (!mail.ParseRecipients(line.text, line.where, &recipients, &lineStatus)) {
-            status = std::max(status, lineStatus);
-            run.Failed(line.where, mail.LastFailure());
+        if (!mail.ParseRecipients(text, where, &recipients, &status)) {
+            run.Failed(where, mail.LastFailure());
             return;
         }
-        status = std::max(status, lineStatus);
         std::vector<CheckFinding> findings =
-            CheckRecipients(recipients, line.text, SyntaxErrorTexts(session.LibraryPrinted()));
+            CheckRecipients(recipients, text, SyntaxErrorTexts(session.LibraryPrinted()));
         if (!findings.empty()) flagged = true;
-        run.Findings(line.where, recipients, findings);
-    });
+        run.Findings(where, recipients, findings);
+    };
+    if (cmd.Has("--header")) {
+        ForEachHeaderField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
+            std::string value, reason;
+            if (!UsableFieldValue(field, where, &value, &reason)) {
+                status = std::max(status, int(kExitInputFailed));
+                run.Failed(where, reason);
+                return;
+            }
+            checkText(value, where);
+        });
+    } else {
+        ForEachInput(cmd.Positionals(), [&](const InputLine& line) { checkText(line.text, line.where); });
+    }
     session.SetInput(std::string());
     run.Finish();
     if (flagged) status = std::max(status, int(kExitInputFailed));
@@ -197,6 +212,6 @@ const Command kCheckCommand = {
     "check",
     "report the recipients that look like someone they are not",
     kHelp,
-    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--raw", false}},
+    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--header", false}, {"--raw", false}},
     RunCheck,
 };

@@ -3,10 +3,12 @@
 #ifndef RECIPLINE_TOOLS_COMMANDS_H
 #define RECIPLINE_TOOLS_COMMANDS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "HeaderReader.h"
 #include "Library.h"
 
 enum ExitStatus {
@@ -75,6 +77,17 @@ extern const Command kCheckCommand;
 // Parses text into *pRecipients, the library's output routed as the session
 // says. Used by parse and format.
 bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* pList, CallFailure* pFailure);
+
+// Calls fn for each header field (with its folded lines) of each argument,
+// or of standard input when there are none; where names the field's first
+// line ("argument 2, line 1", "line 7"). For parse --header and check --header.
+void ForEachHeaderField(const std::vector<std::string>& args,
+                        const std::function<void(const HeaderField&, const std::string&)>& fn);
+
+// The value of a field to parse: false, with the reason (also reported on
+// standard error), for a line that is no field or a field over 16 MB; a
+// value cut at a zero byte is reported and parsed.
+bool UsableFieldValue(const HeaderField& field, const std::string& where, std::string* pValue, std::string* pReason);
 
 // Writes text and a line end to standard output (PrintText: the text
 // alone); a failed write ends the run (OutputErrors.h).

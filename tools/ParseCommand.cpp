@@ -86,37 +86,6 @@ void PrintTable(const std::vector<Recipient>& recipients)
     PrintRows(rows);
 }
 
-// The header fields of one argument, or of standard input.
-void ForEachField(const std::vector<std::string>& args, const std::function<void(const HeaderField&, const std::string&)>& fn)
-{
-    auto readAll = [&](HeaderReader& reader, const std::string& prefix) {
-        HeaderField field;
-        while (reader.Next(&field)) {
-            fn(field, prefix + "line " + std::to_string(field.line));
-            std::fflush(stdout);
-        }
-        if (reader.ReadFailed()) Complain("cannot read standard input");
-    };
-    if (args.empty()) {
-        HeaderReader reader(ReadStandardInput, HeaderInput::Fields);
-        readAll(reader, "");
-        return;
-    }
-    for (size_t i = 0; i < args.size(); ++i) {
-        size_t pos = 0;
-        const std::string& text = args[i];
-        HeaderReader reader(
-            [&](char* buf, size_t n) {
-                size_t count = std::min(n, text.size() - pos);
-                std::memcpy(buf, text.data() + pos, count);
-                pos += count;
-                return static_cast<long>(count);
-            },
-            HeaderInput::Fields);
-        readAll(reader, "argument " + std::to_string(i + 1) + ", ");
-    }
-}
-
 int RunParse(const CommandLine& cmd, Session& session)
 {
     OutputForm form = cmd.Has("--json") ? OutputForm::Json : OutputForm::Table;
@@ -207,24 +176,12 @@ int RunParse(const CommandLine& cmd, Session& session)
         ForEachInput(cmd.Positionals(), [&](const InputLine& line) { show(line.text, line.where, std::nullopt); });
         return status;
     }
-    ForEachField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
-        if (field.name.empty()) {
-            Complain(where + ": not a header field (NAME: value)");
-            failed(where, std::nullopt, "not a header field (NAME: value)");
+    ForEachHeaderField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
+        std::string value, reason;
+        if (!UsableFieldValue(field, where, &value, &reason)) {
+            failed(where, field.name.empty() ? std::nullopt : std::optional<std::string>(field.name), reason);
             status = std::max(status, int(kExitInputFailed));
             return;
-        }
-        if (field.tooLong) {
-            Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
-            failed(where, field.name, "the field is longer than 16 MB");
-            status = std::max(status, int(kExitInputFailed));
-            return;
-        }
-        std::string value = field.value;
-        size_t zero = value.find('\0');
-        if (zero != std::string::npos) {
-            Complain(where + ": holds a zero byte; the library sees only the text before it");
-            value.resize(zero);
         }
         show(value, where, field.name);
     });

@@ -280,9 +280,11 @@ TEST_F(ModuleDiagnostics, CommandTraceOption)
         EXPECT_EQ(ReadFile(dir + "err.txt"), "");
         EXPECT_EQ(ReadFile(dir + "out.txt").find("PARSE ERROR"), std::string::npos);
     }
+    // The command shows the library's lines on standard error, each after
+    // the input it came from.
     result = runCommand({"parse", kNoisyLine}, {Set("RECIPLINE_DIAGNOSTICS", "stdout")});
     ASSERT_TRUE(result.bFinished);
-    EXPECT_EQ(ReadFile(dir + "err.txt"), kNoisyOutput);
+    EXPECT_EQ(ReadFile(dir + "err.txt"), "recipline: argument 1: .\nrecipline: argument 1: PARSE ERROR: \"c@d\"\n");
     EXPECT_EQ(ReadFile(dir + "out.txt").find("PARSE ERROR"), std::string::npos);
 }
 
