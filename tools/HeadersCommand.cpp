@@ -11,12 +11,15 @@
 #include "InputOs.h"
 #include "Json.h"
 #include "MailText.h"
+#include "OutputErrors.h"
+#include "OutputForms.h"
 #include "Table.h"
 
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline headers [--mbox] [--fields LIST] [--json] [--raw] [--quiet] [FILE...]\n"
+    "Usage: recipline headers [--mbox] [--fields LIST] [--output FORM] [--json] [--unique]\n"
+    "                         [--raw] [--quiet] [FILE...]\n"
     "\n"
     "Reads the header of the message in each FILE (standard input when none is\n"
     "given, or -), or with --mbox every message of each mbox FILE, and parses\n"
@@ -37,6 +40,15 @@ const char kHelp[] =
     "                 empty line; \">From \" lines are left as they are\n"
     "  --fields LIST  the fields to parse instead, named in a comma-separated\n"
     "                 LIST in any case ('To,Cc'); may be repeated\n"
+    "  --output FORM  table (the default), json (as --json), csv, tsv or\n"
+    "                 addresses: csv and tsv write a header record, then one\n"
+    "                 record per recipient (one for a field without any):\n"
+    "                 file,message,offset,field,line,recipient,display_name,\n"
+    "                 address_type,address,error, as 'recipline parse\n"
+    "                 --output csv' writes them; addresses writes each\n"
+    "                 recipient's address alone, one a line\n"
+    "  --unique       with --output addresses, each address once (the domain\n"
+    "                 compared without regard to case)\n"
     "  --json         one JSON object per field instead:\n"
     "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"field\":\"To\",\"recipients\":[..]}\n"
     "                 with the recipients as 'recipline parse --json' writes them\n"
@@ -91,7 +103,10 @@ private:
 struct HeadersRun {
     Session* pSession;
     MailText* pMail;
-    bool json = false;
+    bool json = false;  // form is Json
+    OutputForm form = OutputForm::Table;
+    bool unique = false;
+    UniqueAddresses seen;
     std::vector<std::string> fields;  // empty: the address fields
     int status = kExitOk;
     bool firstTable = true;
@@ -109,12 +124,54 @@ struct HeadersRun {
         return false;
     }
 
-    // A field that failed keeps its place: a JSON object with the reason,
-    // or a row that says so.
+    // CSV and TSV: file,message,offset,field,line,recipient,display_name,
+    // address_type,address,error.
+    void Record(const std::vector<std::optional<std::string>>& fields) const
+    {
+        PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
+    }
+
+    void Header() const
+    {
+        if (form == OutputForm::Csv || form == OutputForm::Tsv) {
+            Record({"file", "message", "offset", "field", "line", "recipient", "display_name", "address_type",
+                    "address", "error"});
+        }
+    }
+
+    void Records(const std::string& name, const HeaderField& field, const std::vector<Recipient>& recipients)
+    {
+        if (form == OutputForm::Addresses) {
+            for (const Recipient& r : recipients) {
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+            }
+            return;
+        }
+        const std::vector<std::optional<std::string>> where = {name, std::to_string(field.message),
+                                                               std::to_string(field.offset), field.name,
+                                                               std::to_string(field.line)};
+        auto with = [&](std::vector<std::optional<std::string>> rest) {
+            std::vector<std::optional<std::string>> all = where;
+            all.insert(all.end(), rest.begin(), rest.end());
+            Record(all);
+        };
+        if (recipients.empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        for (size_t i = 0; i < recipients.size(); ++i) {
+            const Recipient& r = recipients[i];
+            with({std::to_string(i), r.displayName, r.addressType, r.address, std::nullopt});
+        }
+    }
+
+    // A field that failed keeps its place: a JSON object or a CSV/TSV
+    // record with the reason, or a row that says so.
     void Failed(const std::string& name, const HeaderField& field, const std::string& reason,
                 std::vector<std::vector<std::string>>* pRows)
     {
-        if (json) {
+        if (form == OutputForm::Csv || form == OutputForm::Tsv) {
+            Record({name, std::to_string(field.message), std::to_string(field.offset), field.name,
+                    std::to_string(field.line), std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason});
+        } else if (form == OutputForm::Addresses) {
+        } else if (json) {
             PrintLine("{\"file\":" + JsonString(name) + ",\"message\":" + std::to_string(field.message) +
                       ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
                       ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
@@ -161,11 +218,15 @@ struct HeadersRun {
                 Complain(where + ": holds a zero byte; the library sees only the text before it");
                 field.value.resize(zero);
             }
-            if (!json && !rows.empty() && field.message != rowsMessage) flush();
+            if (form == OutputForm::Table && !rows.empty() && field.message != rowsMessage) flush();
             JsonRecord record;
             if (libraryWrites) progress.Clear();
             if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) {
                 Failed(name, field, pMail->LastFailure(), &rows);
+                continue;
+            }
+            if (form != OutputForm::Table && !json) {
+                Records(name, field, record.recipients);
                 continue;
             }
             if (json) {
@@ -186,7 +247,7 @@ struct HeadersRun {
         }
         flush();
         pMail->SetBeforeNote(nullptr);
-        if (json) std::fflush(stdout);
+        if (form != OutputForm::Table) FlushOutputOrEnd();
         if (reader.ReadFailed()) {
             progress.Clear();
             Complain(name + ": cannot read it to the end");
@@ -206,12 +267,19 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         Complain("--fields takes field names, such as To,Cc; try 'recipline headers --help'");
         return kExitUsage;
     }
-    run.json = cmd.Has("--json");
+    if (cmd.Has("--json")) run.form = OutputForm::Json;
+    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &run.form)) {
+        Complain("--output takes table, json, csv, tsv or addresses; try 'recipline headers --help'");
+        return kExitUsage;
+    }
+    run.json = run.form == OutputForm::Json;
+    run.unique = cmd.Has("--unique");
     const HeaderInput input = cmd.Has("--mbox") ? HeaderInput::Mbox : HeaderInput::Message;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     run.pSession = &session;
     run.pMail = &mail;
+    run.Header();
 
     std::vector<std::string> files = cmd.Positionals();
     if (files.empty()) files.push_back("-");
@@ -226,6 +294,10 @@ int RunHeaders(const CommandLine& cmd, Session& session)
             Complain(name + ": cannot open it: " + error);
             run.status = std::max(run.status, int(kExitInputFailed));
             if (run.json) PrintLine("{\"file\":" + JsonString(name) + ",\"error\":" + JsonString("cannot open it: " + error) + "}");
+            if (run.form == OutputForm::Csv || run.form == OutputForm::Tsv) {
+                run.Record({name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                            std::nullopt, std::nullopt, "cannot open it: " + error});
+            }
             continue;
         }
         auto source = [file](char* buf, size_t n) -> long {
@@ -245,6 +317,6 @@ const Command kHeadersCommand = {
     "headers",
     "parse the address fields of mail messages and mbox files",
     kHelp,
-    {{"--mbox", false}, {"--fields", true}, {"--json", false}, {"--raw", false}},
+    {{"--mbox", false}, {"--fields", true}, {"--output", true}, {"--json", false}, {"--unique", false}, {"--raw", false}},
     RunHeaders,
 };
