@@ -1,10 +1,10 @@
 // CharsetPosix.cpp: charset conversion through iconv, for Linux and other
 // POSIX systems. The library's code page there is UTF-8, so its texts pass
 // as they are.
+#include <iconv.h>
+
 #include <cerrno>
 #include <map>
-
-#include <iconv.h>
 
 #include "Charset.h"
 
@@ -21,9 +21,7 @@ struct CharsetConverter::Impl {
     }
 };
 
-CharsetConverter::CharsetConverter() : m_impl(new Impl)
-{
-}
+CharsetConverter::CharsetConverter() : m_impl(new Impl) {}
 
 CharsetConverter::~CharsetConverter() = default;
 

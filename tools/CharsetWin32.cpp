@@ -21,8 +21,8 @@ bool Widen(UINT codePage, const std::string& bytes, std::wstring* pWide)
     pWide->clear();
     if (bytes.empty()) return true;
     if (bytes.size() > 0x7FFFFFFF) return false;
-    int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                nullptr, 0);
+    int n =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0) return false;
     pWide->resize(static_cast<size_t>(n));
     return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
@@ -61,9 +61,7 @@ struct CharsetConverter::Impl {
     std::map<UINT, bool> available;  // code pages asked about, and whether the system has them
 };
 
-CharsetConverter::CharsetConverter() : m_impl(new Impl)
-{
-}
+CharsetConverter::CharsetConverter() : m_impl(new Impl) {}
 
 CharsetConverter::~CharsetConverter() = default;
 

@@ -135,8 +135,8 @@ struct Rules {
         for (const std::string& found : AddressesIn(name)) {
             bool extra = false;
             for (const std::string& error : syntaxErrors) {
-                extra = extra || (error.find(found) != std::string::npos &&
-                                  name.find("(" + error + ")") != std::string::npos);
+                extra = extra ||
+                        (error.find(found) != std::string::npos && name.find("(" + error + ")") != std::string::npos);
             }
             // The recipient's own address again ("a@x <a@x>", as mailing
             // lists write it) deceives no one.
@@ -201,7 +201,9 @@ struct Rules {
                     c = 0;
                 }
                 ++count;
-                if (IsInvisible(c)) Add("invisible", CodePointName(c) + " in the " + pszWhat + " at character " + std::to_string(count));
+                if (IsInvisible(c))
+                    Add("invisible",
+                        CodePointName(c) + " in the " + pszWhat + " at character " + std::to_string(count));
             }
         }
     }
@@ -233,7 +235,8 @@ struct Rules {
             if (dot == std::string::npos) dot = domain.size();
             std::string label = domain.substr(pos, dot - pos);
             std::string unicode, scripts;
-            if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") && PunycodeLabelToUnicode(label, &unicode)) {
+            if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") &&
+                PunycodeLabelToUnicode(label, &unicode)) {
                 bool mixed = false;
                 for (const std::string& word : WordsOf(unicode)) {
                     if (WordMixesScripts(word, &scripts)) {

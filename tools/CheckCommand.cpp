@@ -85,7 +85,7 @@ struct CheckRun {
 
     void Header()
     {
-        const std::vector<std::optional<std::string>> names = {"line", "recipient", "reason", "evidence",
+        const std::vector<std::optional<std::string>> names = {"line",         "recipient",    "reason", "evidence",
                                                                "display_name", "address_type", "address"};
         if (form == OutputForm::Csv) PrintText(CsvRecord(names));
         if (form == OutputForm::Tsv) PrintText(TsvRecord(names));
@@ -144,13 +144,12 @@ struct CheckRun {
             break;
         case OutputForm::Csv:
         case OutputForm::Tsv: {
-            std::vector<std::optional<std::string>> fields = {InputNumber(where), index, reason, evidence,
-                                                              r.displayName, r.addressType, r.address};
+            std::vector<std::optional<std::string>> fields = {InputNumber(where), index,         reason,   evidence,
+                                                              r.displayName,      r.addressType, r.address};
             PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -209,9 +208,7 @@ int RunCheck(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kCheckCommand = {
-    "check",
-    "report the recipients that look like someone they are not",
-    kHelp,
-    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--header", false}, {"--raw", false}},
+    "check",  "report the recipients that look like someone they are not",
+    kHelp,    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--header", false}, {"--raw", false}},
     RunCheck,
 };

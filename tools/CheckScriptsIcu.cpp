@@ -7,8 +7,6 @@
 // The checker and the IDNA object are made once, on first use (a
 // function-local static, so safely from any thread), and ICU allows any
 // number of threads to use them at once for checking.
-#include "CheckScripts.h"
-
 #include <unicode/uidna.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
@@ -16,6 +14,7 @@
 
 #include <vector>
 
+#include "CheckScripts.h"
 #include "Utf8.h"
 
 namespace {

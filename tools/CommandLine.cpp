@@ -1,16 +1,15 @@
 // CommandLine.cpp: option reading and input lines.
 #include "CommandLine.h"
 
-#include "HostOs.h"
-#include "OutputErrors.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& known,
-                       std::string* pError)
+#include "HostOs.h"
+#include "OutputErrors.h"
+
+bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& known, std::string* pError)
 {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {

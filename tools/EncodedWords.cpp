@@ -228,8 +228,11 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
     std::vector<std::string> bytes(n), decoded(n), reason(n);
     std::vector<bool> ok(n, false);
     for (size_t i = 0; i < n; ++i) {
-        bool good = words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
-        if (!good) reason[i] = words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
+        bool good =
+            words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
+        if (!good)
+            reason[i] =
+                words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
     }
     // Runs of adjacent words of one charset are converted together; when a
     // run as a whole does not convert, each of its words is tried alone.
@@ -274,7 +277,8 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
             out += decoded[i];
         } else {
             out.append(text, words[i].begin, words[i].end - words[i].begin);
-            if (pFailures) pFailures->push_back({text.substr(words[i].begin, words[i].end - words[i].begin), reason[i]});
+            if (pFailures)
+                pFailures->push_back({text.substr(words[i].begin, words[i].end - words[i].begin), reason[i]});
         }
         pos = words[i].end;
     }

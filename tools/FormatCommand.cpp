@@ -99,9 +99,7 @@ int RunFormat(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kFormatCommand = {
-    "format",
-    "parse each line (or read parse's JSON) and write it back in a style",
-    kHelp,
-    {{"--style", true}, {"--flags", true}, {"--from-json", false}, {"--raw", false}},
+    "format",  "parse each line (or read parse's JSON) and write it back in a style",
+    kHelp,     {{"--style", true}, {"--flags", true}, {"--from-json", false}, {"--raw", false}},
     RunFormat,
 };

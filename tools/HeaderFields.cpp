@@ -7,7 +7,8 @@
 #include "Commands.h"
 #include "OutputErrors.h"
 
-void ForEachHeaderField(const std::vector<std::string>& args, const std::function<void(const HeaderField&, const std::string&)>& fn)
+void ForEachHeaderField(const std::vector<std::string>& args,
+                        const std::function<void(const HeaderField&, const std::string&)>& fn)
 {
     auto readAll = [&](HeaderReader& reader, const std::string& prefix) {
         HeaderField field;

@@ -178,9 +178,9 @@ bool HeaderReader::Next(HeaderField* pField)
 
 bool IsAddressField(const std::string& name)
 {
-    static const char* const kNames[] = {"From",        "Sender",        "Reply-To",        "To",
-                                         "Cc",          "Bcc",           "Resent-From",     "Resent-Sender",
-                                         "Resent-Reply-To", "Resent-To", "Resent-Cc",       "Resent-Bcc"};
+    static const char* const kNames[] = {
+        "From",        "Sender",        "Reply-To",        "To",        "Cc",        "Bcc",
+        "Resent-From", "Resent-Sender", "Resent-Reply-To", "Resent-To", "Resent-Cc", "Resent-Bcc"};
     for (const char* psz : kNames) {
         if (EqualNoCase(name, psz)) return true;
     }

@@ -78,8 +78,8 @@ public:
         const int percent = static_cast<int>(bytes * 100 / m_size);
         const int filled = percent / 4;
         std::fprintf(stderr, "\r%s [%s%s] %3d%% %llu/%llu MB", m_name.c_str(), std::string(filled, '#').c_str(),
-                     std::string(25 - filled, ' ').c_str(), percent,
-                     static_cast<unsigned long long>(bytes >> 20), static_cast<unsigned long long>(m_size >> 20));
+                     std::string(25 - filled, ' ').c_str(), percent, static_cast<unsigned long long>(bytes >> 20),
+                     static_cast<unsigned long long>(m_size >> 20));
         std::fflush(stderr);
         m_bShown = true;
     }
@@ -147,9 +147,8 @@ struct HeadersRun {
             }
             return;
         }
-        const std::vector<std::optional<std::string>> where = {name, std::to_string(field.message),
-                                                               std::to_string(field.offset), field.name,
-                                                               std::to_string(field.line)};
+        const std::vector<std::optional<std::string>> where = {
+            name, std::to_string(field.message), std::to_string(field.offset), field.name, std::to_string(field.line)};
         auto with = [&](std::vector<std::optional<std::string>> rest) {
             std::vector<std::optional<std::string>> all = where;
             all.insert(all.end(), rest.begin(), rest.end());
@@ -242,7 +241,8 @@ struct HeadersRun {
             if (record.recipients.empty()) rows.push_back({field.name, "-", "(no recipients)"});
             for (size_t i = 0; i < record.recipients.size(); ++i) {
                 const Recipient& r = record.recipients[i];
-                rows.push_back({field.name, std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+                rows.push_back(
+                    {field.name, std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
             }
         }
         flush();
@@ -293,7 +293,9 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         if (!file) {
             Complain(name + ": cannot open it: " + error);
             run.status = std::max(run.status, int(kExitInputFailed));
-            if (run.json) PrintLine("{\"file\":" + JsonString(name) + ",\"error\":" + JsonString("cannot open it: " + error) + "}");
+            if (run.json)
+                PrintLine("{\"file\":" + JsonString(name) + ",\"error\":" + JsonString("cannot open it: " + error) +
+                          "}");
             if (run.form == OutputForm::Csv || run.form == OutputForm::Tsv) {
                 run.Record({name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                             std::nullopt, std::nullopt, "cannot open it: " + error});
@@ -317,6 +319,11 @@ const Command kHeadersCommand = {
     "headers",
     "parse the address fields of mail messages and mbox files",
     kHelp,
-    {{"--mbox", false}, {"--fields", true}, {"--output", true}, {"--json", false}, {"--unique", false}, {"--raw", false}},
+    {{"--mbox", false},
+     {"--fields", true},
+     {"--output", true},
+     {"--json", false},
+     {"--unique", false},
+     {"--raw", false}},
     RunHeaders,
 };

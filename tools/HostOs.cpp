@@ -34,8 +34,7 @@ std::wstring Widen(const std::string& text, UINT codePage)
 std::string ToUtf8(const std::wstring& wide)
 {
     if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return std::string();
     std::string text(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
@@ -46,9 +45,9 @@ std::string LastErrorText()
 {
     DWORD code = GetLastError();
     wchar_t* psz = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&psz), 0, nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&psz), 0, nullptr);
     std::string text = n ? ToUtf8(std::wstring(psz, n)) : std::string();
     if (psz) LocalFree(psz);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
@@ -200,9 +199,7 @@ bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string*
     return true;
 }
 
-void UseBinaryStandardStreams()
-{
-}
+void UseBinaryStandardStreams() {}
 
 long ReadStandardInput(char* buf, size_t n)
 {

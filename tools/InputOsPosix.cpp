@@ -1,9 +1,9 @@
 // InputOsPosix.cpp: the input side's system calls on POSIX systems.
-#include <cerrno>
-#include <cstring>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "InputOs.h"
 

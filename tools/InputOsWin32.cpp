@@ -1,12 +1,12 @@
 // InputOsWin32.cpp: the input side's system calls on Windows (mingw-w64,
 // natively or under Wine).
-#include <windows.h>
+#include <io.h>
 #include <shellapi.h>
+#include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstring>
-#include <io.h>
-#include <sys/stat.h>
 
 #include "InputOs.h"
 #include "Utf8.h"

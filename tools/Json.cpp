@@ -174,7 +174,8 @@ private:
                         if (low < 0xDC00 || low > 0xDFFF) m_pos = lowPos;
                     }
                     if (low < 0xDC00 || low > 0xDFFF)
-                        return Fail("\\u" + Hex4(value) + " is half of a surrogate pair without its other half", escapePos);
+                        return Fail("\\u" + Hex4(value) + " is half of a surrogate pair without its other half",
+                                    escapePos);
                     AppendUtf8(pOut, 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00));
                 } else if (value >= 0xDC80 && value <= 0xDCFF) {
                     // A byte that is not UTF-8, as the writer escapes it.
@@ -186,8 +187,7 @@ private:
                 }
                 break;
             }
-            default:
-                return Fail(std::string("unknown escape \\") + e, escapePos);
+            default: return Fail(std::string("unknown escape \\") + e, escapePos);
             }
         }
         return Fail("unterminated string");
@@ -288,9 +288,9 @@ private:
         const size_t start = m_pos;
         if (m_text[m_pos] == '-') ++m_pos;
         size_t digits = 0;
-        while (m_pos < m_text.size() && (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) ||
-                                         m_text[m_pos] == '.' || m_text[m_pos] == 'e' || m_text[m_pos] == 'E' ||
-                                         m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
+        while (m_pos < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '.' ||
+                m_text[m_pos] == 'e' || m_text[m_pos] == 'E' || m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
             ++m_pos;
             ++digits;
         }

@@ -55,8 +55,8 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
     return true;
 }
 
-bool MailText::ParseRecipients(const std::string& text, const std::string& where,
-                               std::vector<Recipient>* pRecipients, int* pStatus)
+bool MailText::ParseRecipients(const std::string& text, const std::string& where, std::vector<Recipient>* pRecipients,
+                               int* pStatus)
 {
     Owned<IRecipList> list;
     ProtectedLine protectedLine;
@@ -95,8 +95,8 @@ bool MailText::ParseRecipients(const std::string& text, const std::string& where
     return true;
 }
 
-bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::string& where,
-                         Owned<IRecipList>* pList, int* pStatus)
+bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::string& where, Owned<IRecipList>* pList,
+                         int* pStatus)
 {
     std::vector<Recipient> converted = recipients;
     for (Recipient& r : converted) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-const Command* const kCommands[] = {&kParseCommand, &kFormatCommand, &kQuoteCommand, &kUnquoteCommand,
-                                    &kHeadersCommand, &kCheckCommand};
+const Command* const kCommands[] = {&kParseCommand,   &kFormatCommand,  &kQuoteCommand,
+                                    &kUnquoteCommand, &kHeadersCommand, &kCheckCommand};
 
 void PrintOverallHelp(std::FILE* out)
 {
@@ -27,7 +27,8 @@ void PrintOverallHelp(std::FILE* out)
                  "recipline library, which it loads at run time like any host.\n"
                  "\n"
                  "Commands:\n");
-    for (const Command* pCommand : kCommands) std::fprintf(out, "  %-8s  %s\n", pCommand->pszName, pCommand->pszSummary);
+    for (const Command* pCommand : kCommands)
+        std::fprintf(out, "  %-8s  %s\n", pCommand->pszName, pCommand->pszSummary);
     std::fprintf(out,
                  "\n"
                  "Each command works on its TEXT arguments or, when there are none, on each\n"
@@ -169,8 +170,7 @@ int main(int argc, char** argv)
     known.push_back({"-h", false});
     CommandLine cmd;
     std::string error;
-    if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), known,
-                  &error)) {
+    if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), known, &error)) {
         return UsageError(error, pCommand->pszName);
     }
     if (cmd.Has("--help") || cmd.Has("-h")) {

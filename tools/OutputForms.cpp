@@ -29,8 +29,7 @@ std::string CsvRecord(const std::vector<std::optional<std::string>>& fields)
         const std::string& field = *fields[i];
         // Blanks at the ends are quoted too: some readers trim unquoted ones.
         const bool quote = field.empty() || field.find_first_of(",\"\r\n") != std::string::npos ||
-                           field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
-                           field.back() == '\t';
+                           field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t';
         if (!quote) {
             out += field;
             continue;

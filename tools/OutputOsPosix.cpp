@@ -1,6 +1,4 @@
 // OutputOsPosix.cpp: the output side on POSIX systems.
-#include "OutputOs.h"
-
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
@@ -8,6 +6,8 @@
 
 #include <cstdio>
 #include <vector>
+
+#include "OutputOs.h"
 
 int OpenCaptureFd()
 {

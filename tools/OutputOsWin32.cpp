@@ -1,7 +1,5 @@
 // OutputOsWin32.cpp: the output side on Windows, through the msvcrt the
 // library shares and the Windows API.
-#include "OutputOs.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
@@ -10,13 +8,14 @@
 
 #include <vector>
 
+#include "OutputOs.h"
+
 namespace {
 
 std::string ToUtf8(const std::wstring& wide)
 {
     if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return std::string();
     std::string text(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);

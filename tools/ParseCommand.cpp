@@ -125,8 +125,7 @@ int RunParse(const CommandLine& cmd, Session& session)
         case OutputForm::Tsv:
             record({InputNumber(where), std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason}, field);
             break;
-        case OutputForm::Addresses:
-            break;
+        case OutputForm::Addresses: break;
         }
         first = false;
     };
@@ -138,9 +137,7 @@ int RunParse(const CommandLine& cmd, Session& session)
             return;
         }
         switch (form) {
-        case OutputForm::Json:
-            PrintLine(RecordToJson(record));
-            break;
+        case OutputForm::Json: PrintLine(RecordToJson(record)); break;
         case OutputForm::Table:
             if (!first) PrintLine("");
             if (field) PrintLine(*field + ":");
@@ -150,15 +147,15 @@ int RunParse(const CommandLine& cmd, Session& session)
         case OutputForm::Tsv: {
             const std::string number = InputNumber(where);
             if (record.recipients.empty()) {
-                std::vector<std::optional<std::string>> none = {number, std::nullopt, std::nullopt, std::nullopt,
-                                                                std::nullopt, std::nullopt};
+                std::vector<std::optional<std::string>> none = {number,       std::nullopt, std::nullopt,
+                                                                std::nullopt, std::nullopt, std::nullopt};
                 if (header) none.insert(none.begin() + 1, field);
                 PrintText(form == OutputForm::Csv ? CsvRecord(none) : TsvRecord(none));
             }
             for (size_t i = 0; i < record.recipients.size(); ++i) {
                 const Recipient& r = record.recipients[i];
-                std::vector<std::optional<std::string>> fields = {number, std::to_string(i), r.displayName,
-                                                                  r.addressType, r.address, std::nullopt};
+                std::vector<std::optional<std::string>> fields = {number,        std::to_string(i), r.displayName,
+                                                                  r.addressType, r.address,         std::nullopt};
                 if (header) fields.insert(fields.begin() + 1, field);
                 PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
             }
@@ -191,9 +188,7 @@ int RunParse(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kParseCommand = {
-    "parse",
-    "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
-    kHelp,
-    {{"--json", false}, {"--output", true}, {"--unique", false}, {"--header", false}, {"--raw", false}},
+    "parse",  "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
+    kHelp,    {{"--json", false}, {"--output", true}, {"--unique", false}, {"--header", false}, {"--raw", false}},
     RunParse,
 };

@@ -48,9 +48,7 @@ int RunQuote(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kQuoteCommand = {
-    "quote",
-    "quote user-typed lines so that they parse as meant",
-    kHelp,
-    {{"--sep", true}, {"--ignore-separators", false}},
+    "quote",  "quote user-typed lines so that they parse as meant",
+    kHelp,    {{"--sep", true}, {"--ignore-separators", false}},
     RunQuote,
 };

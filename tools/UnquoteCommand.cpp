@@ -41,9 +41,6 @@ int RunUnquote(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kUnquoteCommand = {
-    "unquote",
-    "remove the quotes and escapes of a field",
-    kHelp,
-    {{"--comma", true}, {"--strip-type", false}},
+    "unquote",  "remove the quotes and escapes of a field", kHelp, {{"--comma", true}, {"--strip-type", false}},
     RunUnquote,
 };

@@ -15,10 +15,10 @@
 namespace {
 
 struct RuleCase {
-    const char* pszLine;                     // the line as given
-    std::vector<Recipient> recipients;       // what the library made of it
-    std::vector<std::string> syntaxErrors;   // its PARSE ERROR texts
-    std::vector<std::string> wantReasons;    // in order; empty: nothing flagged
+    const char* pszLine;                    // the line as given
+    std::vector<Recipient> recipients;      // what the library made of it
+    std::vector<std::string> syntaxErrors;  // its PARSE ERROR texts
+    std::vector<std::string> wantReasons;   // in order; empty: nothing flagged
 };
 
 std::vector<std::string> Reasons(const RuleCase& c)
@@ -59,14 +59,29 @@ TEST(Check, EachRuleFiresAndLookAlikesPass)
         // Look-alikes that are ordinary: a Cyrillic name alone, a Greek
         // one, Latin with accents, a Latin and a Cyrillic word side by
         // side, Japanese, one-script punycode, a comment with the own address.
-        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD <ivan@x.ru>", {{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "SMTP", "ivan@x.ru"}}, {}, {}},
-        {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82 <n@x.gr>", {{"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "SMTP", "n@x.gr"}}, {}, {}},
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD <ivan@x.ru>",
+         {{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "SMTP", "ivan@x.ru"}},
+         {},
+         {}},
+        {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82 <n@x.gr>",
+         {{"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "SMTP", "n@x.gr"}},
+         {},
+         {}},
         {"J\xC3\xBCrgen M\xC3\xBCller <jm@x>", {{"J\xC3\xBCrgen M\xC3\xBCller", "SMTP", "jm@x"}}, {}, {}},
-        {"Ivan \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD <i@x>", {{"Ivan \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "SMTP", "i@x"}}, {}, {}},
-        {"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93 <y@x.jp>", {{"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93", "SMTP", "y@x.jp"}}, {}, {}},
+        {"Ivan \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD <i@x>",
+         {{"Ivan \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "SMTP", "i@x"}},
+         {},
+         {}},
+        {"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93 <y@x.jp>",
+         {{"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x81\x95\xE3\x82\x93", "SMTP", "y@x.jp"}},
+         {},
+         {}},
         {"a@xn--bcher-kva.de", {{std::nullopt, "SMTP", "a@xn--bcher-kva.de"}}, {}, {}},
         {"a@b (a@b)", {{"a@b", "SMTP", "a@b"}}, {}, {}},
-        {"Ann Lee <ann@x.com>, bob@y.org", {{"Ann Lee", "SMTP", "ann@x.com"}, {std::nullopt, "SMTP", "bob@y.org"}}, {}, {}},
+        {"Ann Lee <ann@x.com>, bob@y.org",
+         {{"Ann Lee", "SMTP", "ann@x.com"}, {std::nullopt, "SMTP", "bob@y.org"}},
+         {},
+         {}},
         // A group is one recipient to the library; its members count one by one.
         {"team: a@x, b@y;", {{std::nullopt, "SMTP", "team: a@x, b@y;"}}, {}, {}},
         {"team: a@x, b@y@z;", {{std::nullopt, "SMTP", "team: a@x, b@y@z;"}}, {}, {"several-at"}},
@@ -104,9 +119,14 @@ TEST(CheckScripts, TheSmallerCheckSeesLatinGreekAndCyrillic)
     std::string scripts;
     EXPECT_TRUE(WordMixesLatinGreekCyrillic("p\xD0\xB0ypal", &scripts));
     EXPECT_EQ(scripts, "Latin+Cyrillic");
-    EXPECT_TRUE(WordMixesLatinGreekCyrillic("\xCE\xB1" "b", &scripts));
+    EXPECT_TRUE(
+        WordMixesLatinGreekCyrillic("\xCE\xB1"
+                                    "b",
+                                    &scripts));
     EXPECT_EQ(scripts, "Greek+Latin");
-    for (const char* psz : {"paypal", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "J\xC3\xBCrgen", "2\xCE\xB1", "\xFF" "a\xD0\xB0"}) {
+    for (const char* psz : {"paypal", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "J\xC3\xBCrgen", "2\xCE\xB1",
+                            "\xFF"
+                            "a\xD0\xB0"}) {
         EXPECT_FALSE(WordMixesLatinGreekCyrillic(psz, &scripts)) << psz;
     }
     // The build's own check flags at least what the smaller one does.
@@ -118,9 +138,13 @@ TEST(CheckScripts, PunycodeDecodesRfc3492AndRefusesFaults)
 {
     std::string utf8;
     ASSERT_TRUE(DecodePunycode("ihqwcrb4cv8a8dqg056pqjye", &utf8));
-    EXPECT_EQ(utf8, "\xE4\xBB\x96\xE4\xBB\xAC\xE4\xB8\xBA\xE4\xBB\x80\xE4\xB9\x88\xE4\xB8\x8D\xE8\xAF\xB4\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(
+        utf8,
+        "\xE4\xBB\x96\xE4\xBB\xAC\xE4\xB8\xBA\xE4\xBB\x80\xE4\xB9\x88\xE4\xB8\x8D\xE8\xAF\xB4\xE4\xB8\xAD\xE6\x96\x87");
     ASSERT_TRUE(DecodePunycode("bcher-kva", &utf8));
-    EXPECT_EQ(utf8, "b\xC3\xBC" "cher");
+    EXPECT_EQ(utf8,
+              "b\xC3\xBC"
+              "cher");
     ASSERT_TRUE(DecodePunycode("pypal-4ve", &utf8));
     EXPECT_EQ(utf8, "p\xD0\xB0ypal");
     for (const char* psz : {"a-", "9999999999", "bcher-kv!", "abc-\xC3\xA9"}) {
@@ -134,14 +158,16 @@ TEST(CheckScripts, PunycodeDecodesRfc3492AndRefusesFaults)
 TEST(DisplayWidth, CountsCellsAsATerminalShowsThem)
 {
     EXPECT_EQ(TerminalWidth("Ann"), 3u);
-    EXPECT_EQ(TerminalWidth("J\xC3\xBCrgen"), 6u);            // ü precomposed
-    EXPECT_EQ(TerminalWidth("Ju\xCC\x88rgen"), 6u);           // u and a combining diaeresis
+    EXPECT_EQ(TerminalWidth("J\xC3\xBCrgen"), 6u);                         // ü precomposed
+    EXPECT_EQ(TerminalWidth("Ju\xCC\x88rgen"), 6u);                        // u and a combining diaeresis
     EXPECT_EQ(TerminalWidth("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), 6u);  // 日本語
-    EXPECT_EQ(TerminalWidth("\xEF\xBC\xA1"), 2u);             // fullwidth A
-    EXPECT_EQ(TerminalWidth("\xF0\x9F\x98\x80"), 2u);         // an emoji
-    EXPECT_EQ(TerminalWidth("a\xE2\x80\x8B" "b"), 2u);        // a zero-width space
-    EXPECT_EQ(TerminalWidth("\xFF\xFE"), 2u);                 // bytes that are not UTF-8
-    EXPECT_EQ(TerminalWidth("\xED\x9E\xA3"), 2u);             // the last Hangul syllable
+    EXPECT_EQ(TerminalWidth("\xEF\xBC\xA1"), 2u);                          // fullwidth A
+    EXPECT_EQ(TerminalWidth("\xF0\x9F\x98\x80"), 2u);                      // an emoji
+    EXPECT_EQ(TerminalWidth("a\xE2\x80\x8B"
+                            "b"),
+              2u);                                 // a zero-width space
+    EXPECT_EQ(TerminalWidth("\xFF\xFE"), 2u);      // bytes that are not UTF-8
+    EXPECT_EQ(TerminalWidth("\xED\x9E\xA3"), 2u);  // the last Hangul syllable
 }
 
 TEST(OutputForms, CsvAsRfc4180AndTsvWithEscapes)

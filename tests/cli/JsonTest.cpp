@@ -3,8 +3,8 @@
 // keep a property that is not set apart from one set to the empty text;
 // its strings are UTF-8 as any JSON reader (nlohmann's here) sees them.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -34,9 +34,10 @@ TEST(Json, WritesOnlyThePropertiesThatAreSet)
                                          {std::nullopt, "SMTP", "bob@host"},
                                          {std::string(), std::nullopt, std::nullopt},
                                          {}};
-    EXPECT_EQ(RecipientsToJson(recipients),
-              "{\"recipients\":[{\"display_name\":\"John Smith\",\"address_type\":\"SMTP\",\"address\":\"jsmith@host\"},"
-              "{\"address_type\":\"SMTP\",\"address\":\"bob@host\"},{\"display_name\":\"\"},{}]}");
+    EXPECT_EQ(
+        RecipientsToJson(recipients),
+        "{\"recipients\":[{\"display_name\":\"John Smith\",\"address_type\":\"SMTP\",\"address\":\"jsmith@host\"},"
+        "{\"address_type\":\"SMTP\",\"address\":\"bob@host\"},{\"display_name\":\"\"},{}]}");
     EXPECT_EQ(RoundTrip(recipients), recipients);
     EXPECT_EQ(RecipientsToJson({}), "{\"recipients\":[]}");
     EXPECT_EQ(RoundTrip({}), std::vector<Recipient>());
@@ -71,8 +72,8 @@ TEST(Json, CharactersOfEveryPlaneComeBackEitherWay)
     // escapes another writer (nlohmann's, ASCII only) makes of them.
     std::string text;
     for (char32_t code : {char32_t(0x41), char32_t(0xE9), char32_t(0x65E5), char32_t(0xFFFD), char32_t(0xFFFF),
-                          char32_t(0x1F600), char32_t(0x20000), char32_t(0x2FA1D), char32_t(0x30000),
-                          char32_t(0xE0001), char32_t(0xF0000), char32_t(0x10FFFD)}) {
+                          char32_t(0x1F600), char32_t(0x20000), char32_t(0x2FA1D), char32_t(0x30000), char32_t(0xE0001),
+                          char32_t(0xF0000), char32_t(0x10FFFD)}) {
         AppendUtf8(&text, code);
     }
     std::vector<Recipient> recipients = {{text, std::nullopt, "a@x"}};
@@ -98,8 +99,9 @@ TEST(Json, HeaderLinesCarryWhereTheyCameFrom)
     record.field = "To";
     record.recipients = {{std::nullopt, "SMTP", "a@x"}};
     const std::string json = RecordToJson(record);
-    EXPECT_EQ(json, "{\"file\":\"a.mbox\",\"message\":3,\"offset\":5120,\"field\":\"To\",\"recipients\":[{\"address_type\":"
-                    "\"SMTP\",\"address\":\"a@x\"}]}");
+    EXPECT_EQ(json,
+              "{\"file\":\"a.mbox\",\"message\":3,\"offset\":5120,\"field\":\"To\",\"recipients\":[{\"address_type\":"
+              "\"SMTP\",\"address\":\"a@x\"}]}");
     JsonRecord back;
     std::string error;
     ASSERT_TRUE(RecordFromJson(json, &back, &error)) << error;
@@ -123,8 +125,8 @@ TEST(Json, ReadsWhatAPersonMightWrite)
 {
     std::vector<Recipient> got;
     std::string error;
-    ASSERT_TRUE(RecipientsFromJson(" { \"recipients\" : [ { \"address\" : \"a\\/b\" ,\t\"display_name\":\"\\u00E9\\u00e9\" } ] } ",
-                                   &got, &error))
+    ASSERT_TRUE(RecipientsFromJson(
+        " { \"recipients\" : [ { \"address\" : \"a\\/b\" ,\t\"display_name\":\"\\u00E9\\u00e9\" } ] } ", &got, &error))
         << error;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].displayName, std::string("\xc3\xa9\xc3\xa9"));
@@ -149,7 +151,9 @@ const BadJson kBadJson[] = {
     // A misspelt key is passed over like any other, so the array is missing.
     {"MisspeltRecipients", "{\"recipient\":[]}", "no \"recipients\" array"},
     {"UnknownKeyBadValue", "{\"recipients\":[],\"x\":tru}", "expected a value at byte 22"},
-    {"UnknownKeyTooDeep", "{\"recipients\":[],\"x\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+    {"UnknownKeyTooDeep",
+     "{\"recipients\":[],\"x\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]"
+     "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
      "nested too deeply"},
     {"KeyTwice", "{\"recipients\":[{\"address\":\"x\",\"address\":\"y\"}]}", "\"address\" given twice"},
     {"RecipientsTwice", "{\"recipients\":[],\"recipients\":[]}", "\"recipients\" given twice"},
@@ -177,9 +181,10 @@ TEST(Json, TakesNullAsNotSetAndPassesOverUnknownKeys)
 {
     std::vector<Recipient> got;
     std::string error;
-    ASSERT_TRUE(RecipientsFromJson("{\"recipients\":[{\"display_name\":null,\"address\":\"a@b\",\"name\":\"x\","
-                                   "\"extra\":{\"k\":[1,-2.5e3,true,false,null,\"s\",{}]}}],\"line\":3}",
-                                   &got, &error))
+    ASSERT_TRUE(
+        RecipientsFromJson("{\"recipients\":[{\"display_name\":null,\"address\":\"a@b\",\"name\":\"x\","
+                           "\"extra\":{\"k\":[1,-2.5e3,true,false,null,\"s\",{}]}}],\"line\":3}",
+                           &got, &error))
         << error;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].displayName);
