@@ -1,9 +1,10 @@
 // InputOsWin32.cpp: the input side's system calls on Windows (mingw-w64,
 // natively or under Wine).
+#include <windows.h>
+// shellapi.h and the runtime's headers after windows.h, whose types they use.
 #include <io.h>
 #include <shellapi.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <cstring>
