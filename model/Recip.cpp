@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <utility>
@@ -28,10 +29,15 @@ const RecipTraceSink* ActiveRecipTrace() noexcept
 
 CRecip::CRecip(const CRecip& other)
 {
-    m_props.reserve(other.m_props.size());
-    for (const CProp& prop : other.m_props) {
-        m_props.emplace_back();
-        if (m_props.back().SetValue(prop.Tag(), prop.Value()) != S_OK) throw std::bad_alloc();
+    if (!Reserve(other.m_cProps)) throw std::bad_alloc();
+    for (const CProp* prop = other.Begin(); prop != other.End(); ++prop) {
+        CProp* copy = new (m_pProps + m_cProps) CProp();
+        ++m_cProps;
+        if (copy->SetValue(prop->Tag(), prop->Value()) != S_OK) {
+            // The destructor does not run for a constructor that throws.
+            Clear();
+            throw std::bad_alloc();
+        }
     }
 }
 
@@ -39,55 +45,102 @@ CRecip& CRecip::operator=(const CRecip& other)
 {
     if (this != &other) {
         CRecip copy(other);
-        m_props.swap(copy.m_props);
+        Clear();
+        TakeOver(copy);
     }
     return *this;
 }
 
-std::vector<CProp>::iterator CRecip::Position(uint32_t ulTag)
+CRecip::~CRecip()
 {
-    return std::lower_bound(m_props.begin(), m_props.end(), ulTag,
-                            [](const CProp& prop, uint32_t tag) { return prop.Tag() < tag; });
+    Clear();
+}
+
+void CRecip::Clear() noexcept
+{
+    for (uint32_t i = 0; i < m_cProps; ++i) m_pProps[i].~CProp();
+    if (!IsInline()) ::operator delete(m_pProps);
+    m_pProps = InlineProps();
+    m_cProps = 0;
+    m_cCapacity = kInlineProps;
+}
+
+void CRecip::TakeOver(CRecip& other) noexcept
+{
+    if (!other.IsInline()) {
+        m_pProps = other.m_pProps;
+        m_cProps = other.m_cProps;
+        m_cCapacity = other.m_cCapacity;
+        other.m_pProps = other.InlineProps();
+        other.m_cProps = 0;
+        other.m_cCapacity = kInlineProps;
+        return;
+    }
+    for (uint32_t i = 0; i < other.m_cProps; ++i) {
+        new (m_pProps + i) CProp(std::move(other.m_pProps[i]));
+        other.m_pProps[i].~CProp();
+    }
+    m_cProps = other.m_cProps;
+    other.m_cProps = 0;
+}
+
+bool CRecip::Reserve(uint32_t cWanted) noexcept
+{
+    if (cWanted <= m_cCapacity) return true;
+    const uint32_t cNew = cWanted / 2 >= m_cCapacity ? cWanted : 2 * m_cCapacity;
+    // On a 32-bit system the bytes of so many properties may not be counted.
+    if (cNew > SIZE_MAX / sizeof(CProp)) return false;
+    auto* pNew = static_cast<CProp*>(::operator new(sizeof(CProp) * cNew, std::nothrow));
+    if (!pNew) return false;
+    for (uint32_t i = 0; i < m_cProps; ++i) {
+        new (pNew + i) CProp(std::move(m_pProps[i]));
+        m_pProps[i].~CProp();
+    }
+    if (!IsInline()) ::operator delete(m_pProps);
+    m_pProps = pNew;
+    m_cCapacity = cNew;
+    return true;
+}
+
+uint32_t CRecip::Position(uint32_t ulTag) const
+{
+    const CProp* it =
+        std::lower_bound(Begin(), End(), ulTag, [](const CProp& prop, uint32_t tag) { return prop.Tag() < tag; });
+    return static_cast<uint32_t>(it - Begin());
 }
 
 HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
 {
     // Room for all of them at once: a parsed recipient gets its three
     // properties in one call.
-    const size_t cWanted = m_props.size() + cValues;
-    if (cWanted > m_props.capacity()) {
-        try {
-            m_props.reserve(cWanted > 2 * m_props.capacity() ? cWanted : 2 * m_props.capacity());
-        } catch (const std::exception&) {
-            return E_OUTOFMEMORY;
-        }
-    }
+    if (cValues > UINT32_MAX - m_cProps || !Reserve(m_cProps + cValues)) return E_OUTOFMEMORY;
     for (uint32_t i = 0; i < cValues; ++i) {
         const SPropValue& value = pValues[i];
-        auto it = Position(value.ulPropTag);
-        if (it != m_props.end() && it->Tag() == value.ulPropTag) {
-            if (it->SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
+        const uint32_t pos = Position(value.ulPropTag);
+        if (pos < m_cProps && m_pProps[pos].Tag() == value.ulPropTag) {
+            if (m_pProps[pos].SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
             continue;
         }
-        if (it == m_props.end()) {
+        if (pos == m_cProps) {
             // Room was made above, so nothing moves: the value may be one
             // of this recipient's own.
-            m_props.emplace_back();
-            if (m_props.back().SetValue(value.ulPropTag, value.Value) != S_OK) {
-                m_props.pop_back();
+            CProp* prop = new (m_pProps + m_cProps) CProp();
+            if (prop->SetValue(value.ulPropTag, value.Value) != S_OK) {
+                prop->~CProp();
                 return E_OUTOFMEMORY;
             }
+            ++m_cProps;
             continue;
         }
-        // The copy is made before the array changes: the value may be one
-        // of this recipient's own, which moves when the array does.
+        // The copy is made before anything moves: the value may be one of
+        // this recipient's own. Then the tail moves up by one, into the
+        // room made above.
         CProp prop;
         if (prop.SetValue(value.ulPropTag, value.Value) != S_OK) return E_OUTOFMEMORY;
-        try {
-            m_props.insert(it, std::move(prop));
-        } catch (const std::exception&) {
-            return E_OUTOFMEMORY;
-        }
+        new (m_pProps + m_cProps) CProp(std::move(m_pProps[m_cProps - 1]));
+        for (uint32_t j = m_cProps - 1; j > pos; --j) m_pProps[j] = std::move(m_pProps[j - 1]);
+        m_pProps[pos] = std::move(prop);
+        ++m_cProps;
     }
     return S_OK;
 }
@@ -98,7 +151,7 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
     *ppValues = nullptr;
     if (pTags && pTags->cValues == 0) return E_INVALIDARG;
 
-    const size_t n = pTags ? pTags->cValues : m_props.size();
+    const size_t n = pTags ? pTags->cValues : m_cProps;
     SPropValue* values = new (std::nothrow) SPropValue[n];
     if (!values) return E_OUTOFMEMORY;
     const RecipTraceSink* pTrace = ActiveRecipTrace();
@@ -106,9 +159,9 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
     if (!pTags) {
         uint32_t filled = 0;
-        for (const CProp& prop : m_props) {
-            values[filled].ulPropTag = prop.Tag();
-            values[filled].Value = prop.Value();
+        for (const CProp* prop = Begin(); prop != End(); ++prop) {
+            values[filled].ulPropTag = prop->Tag();
+            values[filled].Value = prop->Value();
             if (pTrace) pTrace->pfnProperty(values[filled]);
             ++filled;
         }
@@ -132,9 +185,8 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
 const CProp* CRecip::Find(uint32_t ulTag) const
 {
-    auto it = std::lower_bound(m_props.begin(), m_props.end(), ulTag,
-                               [](const CProp& prop, uint32_t tag) { return prop.Tag() < tag; });
-    return it != m_props.end() && it->Tag() == ulTag ? &*it : nullptr;
+    const uint32_t pos = Position(ulTag);
+    return pos < m_cProps && m_pProps[pos].Tag() == ulTag ? m_pProps + pos : nullptr;
 }
 
 const char* CRecip::FindString(uint32_t ulTag) const

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "ParseScratch.h"
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
 
@@ -52,6 +53,10 @@ public:
         m_cchLeft = cch;
     }
 
+    // The token texts and strings of the parse this scanner reads for; they
+    // go with the scanner to the keeper and to the next parse.
+    ParseScratch& Scratch() { return m_scratch; }
+
 protected:
     int LexerInput(char* buf, int max_size) override
     {
@@ -65,6 +70,7 @@ protected:
 private:
     const char* m_pText;
     size_t m_cchLeft;
+    ParseScratch m_scratch;
 };
 
 #endif

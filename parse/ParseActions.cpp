@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Diagnostics.h"
 #include "Recip.h"
@@ -104,6 +105,8 @@ void KeepBadToken(ParseContext* context, const char* text)
 
 namespace {
 
+constexpr size_t kFirstRoom = 4;
+
 SPropValue StringProp(uint32_t ulTag, std::string& value)
 {
     SPropValue prop{};
@@ -149,6 +152,10 @@ void CompleteRecipient(ParseContext* context)
     context->addressType.clear();
     context->address.clear();
     context->comment.clear();
-    context->outList->push_back(recip.get());
+    // Most lines hold a few recipients: room for four at once saves the
+    // sequence growing from one to two to four; beyond that it doubles.
+    std::vector<CRecip*>& out = *context->outList;
+    if (out.size() == out.capacity()) out.reserve(out.capacity() < kFirstRoom ? kFirstRoom : 2 * out.capacity());
+    out.push_back(recip.get());
     recip.release();
 }

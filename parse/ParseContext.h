@@ -17,12 +17,13 @@ class RecipientFlexLexer;
 struct ParseContext {
     std::vector<CRecip*>* outList;  // RecipSequence: completed recipients are appended here
     RecipientFlexLexer* lexer;
-    TokenTexts tokenTexts;  // every token value handed to the parser
-    std::string displayName;
-    std::string address;
-    std::string addressType;
-    std::string comment;  // filled by error recovery only
-    bool done = false;    // END has been read
+    // In the parse's scratch storage (ParseScratch.h), which outlives it.
+    TokenTexts& tokenTexts;  // every token value handed to the parser
+    std::string& displayName;
+    std::string& address;
+    std::string& addressType;
+    std::string& comment;  // filled by error recovery only
+    bool done = false;     // END has been read
 };
 
 // The grammar's token function: the scanner's next token, its text copied

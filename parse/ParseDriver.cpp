@@ -41,12 +41,15 @@ HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pK
         // Most lines are scanned without marks; a line on which the
         // scanner reads far ahead gets them (RecipientLookahead.h).
         const RecipientLookahead lookahead(line, lexer.get(), RecipientLookahead::When::kWhenNeeded);
-        ParseContext context{list, lexer.get(), {}, {}, {}, {}, {}, false};
+        ParseScratch& s = lexer->Scratch();
+        ParseContext context{list,      lexer.get(),   s.tokenTexts, s.displayName,
+                             s.address, s.addressType, s.comment,    false};
         hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
     }
     // A scanner that threw on the way is destroyed, before the scope.
     if (pKeeper) {
         lexer->ReleaseBlocks();
+        lexer->Scratch().ReleaseForNextParse();
         pKeeper->GiveBack(std::move(lexer));
     }
     return hr;

@@ -41,3 +41,9 @@ void TokenTexts::Release()
     }
     m_cbUsed = 0;
 }
+
+void TokenTexts::ReleaseForNextParse()
+{
+    Release();
+    if (!m_chunks.empty() && m_chunks.front().cbSize > kChunkSize) m_chunks.clear();
+}

@@ -16,6 +16,9 @@ public:
     char* Copy(const char* text, size_t cch);
     // Ends the life of every copy. Keeps the largest chunk for reuse.
     void Release();
+    // Ends the life of every copy, and keeps a chunk only of the ordinary
+    // size: what is kept between parses stays small.
+    void ReleaseForNextParse();
 
 private:
     struct Chunk {

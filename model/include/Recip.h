@@ -3,7 +3,7 @@
 #define RECIPLINE_MODEL_RECIP_H
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 #include "Prop.h"
 
@@ -14,7 +14,7 @@ public:
     // assignment then leaves this recipient unchanged.
     CRecip(const CRecip& other);
     CRecip& operator=(const CRecip& other);
-    virtual ~CRecip() = default;
+    virtual ~CRecip();
 
     // Stores a private copy of each value, replacing a property of the same
     // tag. E_OUTOFMEMORY when a copy fails; that property is then as it
@@ -32,17 +32,39 @@ public:
     // The string of a PT_STRING8 property, or null when it is not set.
     const char* FindString(uint32_t ulTag) const;
 
-    size_t Count() const { return m_props.size(); }
+    size_t Count() const { return m_cProps; }
 
 private:
-    // The property with this tag, or where it would go.
-    std::vector<CProp>::iterator Position(uint32_t ulTag);
+    // A parsed recipient has at most these three: display name, address
+    // type and address. They are kept in the recipient itself, so making
+    // one costs a single allocation and releasing it a single free; a
+    // recipient given more moves them all to an array of its own.
+    static constexpr uint32_t kInlineProps = 3;
+
+    const CProp* Begin() const { return m_pProps; }
+    const CProp* End() const { return m_pProps + m_cProps; }
+    // The index of the property with this tag, or where it would go.
+    uint32_t Position(uint32_t ulTag) const;
+    // Room for at least cWanted properties; false when memory runs out
+    // (nothing has changed then).
+    bool Reserve(uint32_t cWanted) noexcept;
+    // Destroys every property and frees an array of its own.
+    void Clear() noexcept;
+    // Takes other's properties over (this one holds none); other is left
+    // empty. Moving a property cannot fail.
+    void TakeOver(CRecip& other) noexcept;
+    bool IsInline() const { return m_pProps == InlineProps(); }
+    CProp* InlineProps() { return reinterpret_cast<CProp*>(m_inline); }
+    const CProp* InlineProps() const { return reinterpret_cast<const CProp*>(m_inline); }
 
     // Ordered by tag as an unsigned number: display name, address type,
-    // address, then anything with the high bit set. A recipient has a few
-    // properties; one array of them costs one allocation, where a tree
-    // would cost one per property.
-    std::vector<CProp> m_props;
+    // address, then anything with the high bit set. The first m_cProps of
+    // m_pProps are constructed; m_pProps is m_inline or a heap array of
+    // m_cCapacity.
+    CProp* m_pProps = InlineProps();
+    uint32_t m_cProps = 0;
+    uint32_t m_cCapacity = kInlineProps;
+    alignas(CProp) unsigned char m_inline[kInlineProps * sizeof(CProp)];
 };
 
 #endif

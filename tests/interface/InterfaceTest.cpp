@@ -1,6 +1,9 @@
 // The interfaces as a host uses them: argument tests, copies, ownership.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "FailingAlloc.h"
 #include "RecipHelpers.h"
 #include "recipline.h"
 
@@ -159,6 +162,67 @@ TEST(IRecipList, ForeignRecipientsAreRefused)
     EXPECT_EQ(list->SetAt(0, &foreign), E_INVALIDARG);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"A"}));
     list->Release();
+}
+
+// A parsed list edited for a long time holds what its recipients need and
+// no more. A million edits of every kind (SetAt of a changed copy, RemoveAt
+// with and without an out pointer, Add), over the whole list, with names
+// short enough to be kept in a property and too long for it, end near the
+// live bytes they started at.
+TEST(IRecipList, MillionEditsKeepMemoryFlat)
+{
+    IRecipParser* parser = nullptr;
+    ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
+    IRecipList* list = nullptr;
+    ASSERT_EQ(parser->Parse("a@b, Ann <ann@host>, \"Lee, Bo\" <bo@host>, c@d, e@f, g@h, i@j, k@l", &list), S_OK);
+    int32_t count = 0;
+    ASSERT_EQ(list->GetCount(&count), S_OK);
+    ASSERT_EQ(count, 8);
+
+    const auto Name = [](size_t i) { return "Name " + std::to_string(i) + std::string(i % 3 ? 0 : 60, 'x'); };
+    const auto Edit = [&](size_t i) {
+        const int32_t at = static_cast<int32_t>(i * 7 % 8);
+        IRecip* recip = nullptr;
+        switch (i % 5) {
+        case 0:
+            ASSERT_EQ(list->GetAt(at, &recip), S_OK);
+            ASSERT_NE(recip, nullptr);
+            ASSERT_EQ(recip->SetProp(PR_DISPLAY_NAME, Name(i).c_str()), S_OK);
+            ASSERT_EQ(list->SetAt((at + 3) % 8, recip), S_OK);
+            recip->Release();
+            break;
+        case 1:
+            ASSERT_EQ(list->RemoveAt(at, &recip), S_OK);
+            ASSERT_NE(recip, nullptr);
+            recip->Release();
+            break;
+        case 2:
+        case 3:
+            ASSERT_EQ(CreateIRecip(&recip), S_OK);
+            ASSERT_EQ(recip->SetProp(PR_DISPLAY_NAME, Name(i).c_str()), S_OK);
+            ASSERT_EQ(recip->SetProp(PR_EMAIL_ADDRESS, "x@y"), S_OK);
+            ASSERT_EQ(list->Add(recip), S_OK);
+            recip->Release();
+            break;
+        default: ASSERT_EQ(list->RemoveAt(at, nullptr), S_OK); break;
+        }
+    };
+    constexpr size_t kWarmUp = 1000;
+    constexpr size_t kEdits = 1000000;
+    for (size_t i = 0; i < kWarmUp; ++i) ASSERT_NO_FATAL_FAILURE(Edit(i));
+    const size_t cbStart = failalloc::LiveBytes();
+    for (size_t i = kWarmUp; i < kWarmUp + kEdits; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Edit(i));
+        if (i % 100000 == 0) {
+            // Eight recipients whose names differ in length by a few bytes.
+            EXPECT_LE(failalloc::LiveBytes(), cbStart + 1024) << "after " << i - kWarmUp << " edits";
+        }
+    }
+    EXPECT_LE(failalloc::LiveBytes(), cbStart + 1024);
+    ASSERT_EQ(list->GetCount(&count), S_OK);
+    EXPECT_EQ(count, 8);
+    list->Release();
+    parser->Release();
 }
 
 }  // namespace

@@ -176,12 +176,14 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
         } else {
             EXPECT_EQ(hr, S_OK);
             EXPECT_EQ(ReadProp(recip, row.tag), row.value);
-            // The other properties are as they were; a new one needs room.
+            // The other properties are as they were. A recipient keeps up
+            // to three properties in itself, and a property a short string:
+            // only a long value needs memory of its own.
             Recipient want = before;
             std::optional<std::string>& set = row.tag == PR_DISPLAY_NAME ? want.name
                                               : row.tag == PR_ADDRTYPE   ? want.type
                                                                          : want.address;
-            if (!set) {
+            if (row.value.size() >= 40) {
                 EXPECT_GE(points, 1u);
             }
             set = row.value;
@@ -238,7 +240,11 @@ TEST(OomList, AddAndSetAtLeaveTheListAsItWas)
                                                        EXPECT_EQ(ReadList(list), before) << op << " at " << n;
                                                    });
             EXPECT_EQ(hr, S_OK);
-            EXPECT_GE(points, 1u);
+            // Add makes a recipient; SetAt copies short values into the
+            // recipient's own room, which may need no memory at all.
+            if (bAdd) {
+                EXPECT_GE(points, 1u);
+            }
             Record(op, points);
             std::vector<Recipient> want = before;
             if (bAdd) {

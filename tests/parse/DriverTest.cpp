@@ -150,7 +150,7 @@ TEST(CRecipListParse, EveryFailureLeavesTheListAsItWas)
             EXPECT_STREQ(f.list.At(0).FindString(PR_EMAIL_ADDRESS), "old@host") << n;
         });
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(points, 15u);         // three or more per recipient, and the scanner's
+    EXPECT_GT(points, 8u);          // one per recipient, the copy's, the scanner's and the token texts'
     EXPECT_EQ(thrown + 1, points);  // all but the copy's failure throw
     EXPECT_EQ(f.list.Count(), 4u);
 }

@@ -164,9 +164,10 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
-    // at least the recipient and its properties each (the list's sequence
-    // grows geometrically, so it is not one per recipient)
-    EXPECT_GE(points, 2 * c.cRecips);
+    // at least the recipient each: its properties, up to three and short,
+    // live in it (the list's sequence grows geometrically, so it is not one
+    // per recipient either)
+    EXPECT_GE(points, c.cRecips);
     EXPECT_EQ(nullLists, 1u);
     EXPECT_EQ(complete.size(), c.cRecips);
 }

@@ -1,5 +1,7 @@
 #include "FailingAlloc.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,6 +10,16 @@ namespace {
 std::atomic<size_t> g_nCountdown{0};
 std::atomic<size_t> g_nCount{0};
 std::atomic<bool> g_bFired{false};
+std::atomic<size_t> g_cbLive{0};
+
+size_t BlockSize(void* p)
+{
+#ifdef _WIN32
+    return _msize(p);
+#else
+    return malloc_usable_size(p);
+#endif
+}
 
 // True when this allocation is the one that must fail.
 bool ShouldFail()
@@ -29,7 +41,16 @@ bool ShouldFail()
 void* Allocate(size_t n)
 {
     if (ShouldFail()) return nullptr;
-    return std::malloc(n ? n : 1);
+    void* p = std::malloc(n ? n : 1);
+    if (p) g_cbLive.fetch_add(BlockSize(p), std::memory_order_relaxed);
+    return p;
+}
+
+void Free(void* p)
+{
+    if (!p) return;
+    g_cbLive.fetch_sub(BlockSize(p), std::memory_order_relaxed);
+    std::free(p);
 }
 }  // namespace
 
@@ -47,6 +68,10 @@ size_t Count()
 bool Fired()
 {
     return g_bFired;
+}
+size_t LiveBytes()
+{
+    return g_cbLive.load(std::memory_order_relaxed);
 }
 
 size_t Sweep(const std::function<void()>& op, const std::function<void(size_t, bool)>& check)
@@ -82,25 +107,25 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept
 }
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 void operator delete(void* p, size_t) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p, size_t) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    Free(p);
 }

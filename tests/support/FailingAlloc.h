@@ -16,6 +16,9 @@ void FailAt(size_t n);
 size_t Count();
 // True when the armed failure has happened.
 bool Fired();
+// Bytes allocated through operator new and not yet freed, as the C
+// runtime's heap sizes the blocks: what the binary holds at the moment.
+size_t LiveBytes();
 
 // Runs op with the n-th allocation failing for n = 1, 2, ... until a run
 // completes without reaching its failure point; check is called after every
