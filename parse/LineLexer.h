@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Diagnostics.h"
 #include "ParseScratch.h"
 #include "RecipientLexer.h"
 #include "ScannerCommon.h"
@@ -17,12 +18,16 @@
 // as from a stream over the text.
 //
 // A parser object keeps its scanner for the next parse (ScannerKeeper.h).
-// Between two texts the scanner frees every block flex allocated for the
-// last one, inside that text's memory scope, and is left as a new one is.
+// Between two texts the scanner keeps flex's buffer and stacks when the
+// last text was read to its end and the buffer is of an ordinary line's
+// size (the text's memory scope disowns them); otherwise it frees every
+// block flex allocated for the last text, inside that text's memory scope,
+// and is left as a new one is.
 class LineLexer : public RecipientFlexLexer {
 public:
-    // The text must outlive the scan.
-    LineLexer(const char* pText, size_t cch) : m_pText(pText), m_cchLeft(cch) {}
+    // The text must outlive the scan. Built inside the text's memory
+    // scope, whose buffer size flex will use.
+    LineLexer(const char* pText, size_t cch) : m_pText(pText), m_cchLeft(cch), m_cbBuffer(ScannerBufferSizeInForce()) {}
 
     // Frees flex's buffer, its buffer stack and its start-condition stack,
     // and sets flex's state back to that of a new scanner: the next yylex
@@ -44,13 +49,42 @@ public:
         yy_did_buffer_switch_on_eof = 0;
         yy_more_flag = 0;
         yy_more_len = 0;
+        m_cbBuffer = 0;
     }
 
-    // A scanner whose blocks were released reads the next text.
+    // After a text: true when flex's blocks are kept for the next text (the
+    // text was read to its end, where flex leaves its buffer empty and
+    // ready, and the buffer is of an ordinary line's size); the text's
+    // memory scope must then disown them. Otherwise they are released.
+    bool KeepBlocks(bool bReadToEnd)
+    {
+        if (bReadToEnd && m_cbBuffer > 0 && m_cbBuffer <= kKeptBuffer && yy_buffer_stack_top == 0) return true;
+        ReleaseBlocks();
+        return false;
+    }
+
+    // The next text, inside its memory scope. A kept buffer that is large
+    // enough for it is read again from its start in INITIAL, as flex's own
+    // restart at the end of a text leaves it; a smaller one is released,
+    // and flex makes one of the size in force.
     void Restart(const char* pText, size_t cch)
     {
         m_pText = pText;
         m_cchLeft = cch;
+        const int cbWanted = ScannerBufferSizeInForce();
+        if (m_cbBuffer != 0 && m_cbBuffer < cbWanted) ReleaseBlocks();
+        if (m_cbBuffer == 0) {
+            m_cbBuffer = cbWanted;
+            return;
+        }
+        yy_start = 1;  // INITIAL
+        yy_start_stack_ptr = 0;
+        yy_did_buffer_switch_on_eof = 0;
+        yy_more_flag = 0;
+        yy_more_len = 0;
+        // What flex's start-up does in this scanner (recipient.l): the echo
+        // goes where the library's output is sent at this parse.
+        yyout.rdbuf(EchoStreamBuf(yyout.rdbuf()));
     }
 
     // The token texts and strings of the parse this scanner reads for; they
@@ -68,8 +102,14 @@ protected:
     }
 
 private:
+    // A kept buffer of up to this many bytes; a longer line's is freed.
+    static constexpr int kKeptBuffer = 8192;
+
     const char* m_pText;
     size_t m_cchLeft;
+    // The size of flex's buffer: the size in force when flex makes it, at
+    // the first yylex of a scanner holding none; 0 once released.
+    int m_cbBuffer;
     ParseScratch m_scratch;
 };
 

@@ -37,6 +37,7 @@ HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pK
         lexer = std::make_unique<LineLexer>(line.data(), line.size());
     }
     HRESULT hr;
+    bool bReadToEnd = false;
     {
         // Most lines are scanned without marks; a line on which the
         // scanner reads far ahead gets them (RecipientLookahead.h).
@@ -45,10 +46,13 @@ HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pK
         ParseContext context{list,      lexer.get(),   s.tokenTexts, s.displayName,
                              s.address, s.addressType, s.comment,    false};
         hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
+        bReadToEnd = context.done;
     }
     // A scanner that threw on the way is destroyed, before the scope.
     if (pKeeper) {
-        lexer->ReleaseBlocks();
+        // Kept blocks must leave the scope before another thread can take
+        // the scanner.
+        if (lexer->KeepBlocks(bReadToEnd)) scannerRun.Disown();
         lexer->Scratch().ReleaseForNextParse();
         pKeeper->GiveBack(std::move(lexer));
     }

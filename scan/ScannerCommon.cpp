@@ -119,6 +119,17 @@ ScannerMemoryScope::~ScannerMemoryScope()
     t_pInnermost = m_pOuter;
 }
 
+void ScannerMemoryScope::Disown() noexcept
+{
+    while (m_head.pNext != &m_head) {
+        Link* pLink = m_head.pNext;
+        m_head.pNext = pLink->pNext;
+        pLink->pPrev = nullptr;
+        pLink->pNext = nullptr;
+    }
+    m_head.pPrev = &m_head;
+}
+
 int ThrowScannerError(const char* pszMessage)
 {
     // flex's memory messages are "out of dynamic memory in ..." and "out

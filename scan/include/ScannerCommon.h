@@ -61,6 +61,12 @@ public:
     ScannerMemoryScope(const ScannerMemoryScope&) = delete;
     ScannerMemoryScope& operator=(const ScannerMemoryScope&) = delete;
 
+    // Leaves every block of this scope still live to its owner, which
+    // frees it with ScannerFree: a scanner that read its text to the end
+    // without a fault keeps its buffer for the next text. Call it before
+    // the scanner passes to another thread.
+    void Disown() noexcept;
+
     struct Link {
         Link* pPrev;
         Link* pNext;
