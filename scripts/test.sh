@@ -43,11 +43,12 @@ suite_win32() {
     build_and_test win32
 }
 
-# The threads test under ThreadSanitizer; the other suites have no threads
-# of their own. Any race report fails the test.
+# Under ThreadSanitizer, the tests whose threads share state: the threads
+# suite, the diagnostics output setting read by parsing threads, and the
+# option file written by several threads. Any race report fails them.
 suite_tsan() {
     cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
-    cmake --build --preset tsan -j "$jobs" --target threads_test >build/tsan-build.log 2>&1 ||
+    cmake --build --preset tsan -j "$jobs" --target threads_test diagnostics_core_test log_test log_child >build/tsan-build.log 2>&1 ||
         { grep -E 'error|Error' build/tsan-build.log | head -40; return 1; }
     ctest --preset tsan
 }
