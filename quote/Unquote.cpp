@@ -2,6 +2,8 @@
 // fields whose result can be told without one.
 #include "Unquote.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -17,13 +19,45 @@ struct FieldShape {
     bool bNeedsScanner = false;  // a comma or colon the scanner would change, or a group with escapes or quotes
     bool bHasQuoting = false;    // a double quote or a backslash
     bool bHasGroup = false;      // a "(" or "[" opens a parenthesis or bracket group
+    size_t cchText = 0;          // the bytes before the first zero byte
 };
 
-FieldShape ShapeOf(const char* text, const char* pszCommaReplacement, bool bStripTypePrefix)
+// The bytes the shape depends on, and the zero byte that ends a text. One
+// table lookup per byte: the C runtime's strpbrk tries every byte of the
+// set in turn on some systems, which made it the costliest call of a parse.
+constexpr std::array<bool, 256> kShapeBytes = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'\0', '"', '\\', ',', ':', '(', '['}) table[c] = true;
+    return table;
+}();
+
+bool IsShapeByte(char c)
+{
+    return kShapeBytes[static_cast<unsigned char>(c)];
+}
+
+// The first byte of the table from p on, or pEnd. Eight bytes are tried
+// together: fields are mostly long runs of bytes that matter to nobody.
+const char* NextShapeByte(const char* p, const char* pEnd)
+{
+    while (pEnd - p >= 8 && !(IsShapeByte(p[0]) | IsShapeByte(p[1]) | IsShapeByte(p[2]) | IsShapeByte(p[3]) |
+                              IsShapeByte(p[4]) | IsShapeByte(p[5]) | IsShapeByte(p[6]) | IsShapeByte(p[7]))) {
+        p += 8;
+    }
+    while (p != pEnd && !IsShapeByte(*p)) ++p;
+    return p;
+}
+
+FieldShape ShapeOf(const std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix)
 {
     const bool bCommasStay = !pszCommaReplacement || std::strcmp(pszCommaReplacement, ",") == 0;
     FieldShape shape;
-    for (const char* p = std::strpbrk(text, "\"\\,:(["); p; p = std::strpbrk(p + 1, "\"\\,:([")) {
+    const char* const pBegin = text.data();
+    const char* const pEnd = pBegin + text.size();
+    const char* p = pBegin;
+    for (;; ++p) {
+        p = NextShapeByte(p, pEnd);
+        if (p == pEnd || *p == '\0') break;
         switch (*p) {
         case '(':
         case '[': shape.bHasGroup = true; break;
@@ -37,9 +71,10 @@ FieldShape ShapeOf(const char* text, const char* pszCommaReplacement, bool bStri
         }
         if (shape.bNeedsScanner || (shape.bHasQuoting && shape.bHasGroup)) {
             shape.bNeedsScanner = true;
-            break;
+            return shape;
         }
     }
+    shape.cchText = static_cast<size_t>(p - pBegin);
     return shape;
 }
 
@@ -144,11 +179,11 @@ std::string& UnquoteString(std::string& text, const char* pszCommaReplacement, b
     // text stays empty, and the shared buffer size is never below what it
     // would be raised to.
     if (text.empty()) return text;
-    const FieldShape shape = ShapeOf(text.c_str(), pszCommaReplacement, bStripTypePrefix);
+    const FieldShape shape = ShapeOf(text, pszCommaReplacement, bStripTypePrefix);
     if (shape.bNeedsScanner) return UnquoteStringByScanner(text, pszCommaReplacement, bStripTypePrefix);
 
     // The same outcome as a scanner run, the shared buffer size included.
-    text.resize(std::strlen(text.c_str()));
+    text.resize(shape.cchText);
     RaiseScannerBufferSize(text.size());
     if (shape.bHasQuoting) ResolveQuotes(text);
     return text;
