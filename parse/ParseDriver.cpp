@@ -25,10 +25,9 @@ int yylex(char** value, ParseContext* context)
     return token;
 }
 
-HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pKeeper)
+HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper)
 {
     // The scanner reads the text where it lies; its caller keeps it.
-    const std::string_view line(text);
     ScannerMemoryScope scannerRun(line.size());
     std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;
     if (lexer) {
@@ -61,6 +60,9 @@ HRESULT ParseRecipients(const char* text, RecipSequence* list, ScannerKeeper* pK
 
 namespace {
 
+// A line up to this long is copied to the stack rather than the heap.
+constexpr size_t kLocalCopy = 1024;
+
 // Destroys the entries from first to last and removes them.
 void DestroyRange(RecipSequence& recips, RecipSequence::iterator first, RecipSequence::iterator last)
 {
@@ -74,20 +76,28 @@ HRESULT ParseRecipientList(CRecipList& list, const char* pszText, ScannerKeeper*
 {
     RecipSequence& recips = list.Recipients();
     const size_t oldCount = recips.size();
-    const size_t cb = std::strlen(pszText) + 1;
-    std::unique_ptr<char[]> copy(new (std::nothrow) char[cb]);
-    if (!copy) return E_OUTOFMEMORY;
-    std::memcpy(copy.get(), pszText, cb);
+    const size_t cch = std::strlen(pszText);
+    // The parse works on a private copy; an ordinary line's fits on the
+    // stack, which spares an allocation and its free on every line.
+    char local[kLocalCopy];
+    std::unique_ptr<char[]> heapCopy;
+    char* copy = local;
+    if (cch >= sizeof local) {
+        heapCopy.reset(new (std::nothrow) char[cch + 1]);
+        if (!heapCopy) return E_OUTOFMEMORY;
+        copy = heapCopy.get();
+    }
+    std::memcpy(copy, pszText, cch + 1);
 
     HRESULT hr;
     try {
-        hr = ParseRecipients(copy.get(), &recips, pKeeper);
+        hr = ParseRecipients(std::string_view(copy, cch), &recips, pKeeper);
     } catch (...) {
         // What this call appended goes; the list is as it was.
         DestroyRange(recips, recips.begin() + oldCount, recips.end());
         throw;
     }
-    copy.reset();
+    heapCopy.reset();
 
     const auto firstNew = recips.begin() + oldCount;
     if (hr < 0) {

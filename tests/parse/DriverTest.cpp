@@ -115,11 +115,14 @@ TEST(CRecipListParse, ReplacesTheContent)
     EXPECT_STREQ(f.list.At(1).FindString(PR_EMAIL_ADDRESS), "c@d");
 }
 
+// A line too long for the copy on the stack is copied to the heap first.
 TEST(CRecipListParse, NoRoomForTheCopyLeavesTheListAsItWas)
 {
     ListFixture f;
+    std::string line;
+    while (line.size() < 4096) line += "a@b, c@d, ";
     failalloc::FailAt(1);
-    const HRESULT hr = ParseRecipientList(f.list, "a@b, c@d");
+    const HRESULT hr = ParseRecipientList(f.list, line.c_str());
     const bool fired = failalloc::Fired();
     failalloc::FailAt(0);
     EXPECT_TRUE(fired);
@@ -150,8 +153,8 @@ TEST(CRecipListParse, EveryFailureLeavesTheListAsItWas)
             EXPECT_STREQ(f.list.At(0).FindString(PR_EMAIL_ADDRESS), "old@host") << n;
         });
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(points, 8u);          // one per recipient, the copy's, the scanner's and the token texts'
-    EXPECT_EQ(thrown + 1, points);  // all but the copy's failure throw
+    EXPECT_GT(points, 8u);      // one per recipient, the scanner's and the token texts'
+    EXPECT_EQ(thrown, points);  // every one throws: a line this short is copied to the stack
     EXPECT_EQ(f.list.Count(), 4u);
 }
 
