@@ -8,6 +8,7 @@
 
 #include "Diagnostics.h"
 #include "Recip.h"
+#include "RecipArena.h"
 #include "Unquote.h"
 
 void SetDone(ParseContext* context)
@@ -128,7 +129,7 @@ void EndEmptyPlace(ParseContext* context)
 void CompleteRecipient(ParseContext* context)
 {
     context->tokenTexts.Release();
-    auto recip = std::make_unique<CRecip>();
+    std::unique_ptr<CRecip> recip(context->arena.New());
 
     UnquoteString(context->address, nullptr, false);
     UnquoteString(context->displayName, nullptr, false);

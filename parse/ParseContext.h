@@ -12,11 +12,13 @@
 // Declared, not included: the grammar's token names must not meet the
 // system headers that the model's headers bring in on Windows (ATOM).
 class CRecip;
+class RecipArena;
 class RecipientFlexLexer;
 
 struct ParseContext {
     std::vector<CRecip*>* outList;  // RecipSequence: completed recipients are appended here
     RecipientFlexLexer* lexer;
+    RecipArena& arena;  // where completed recipients are made
     // In the parse's scratch storage (ParseScratch.h), which outlives it.
     TokenTexts& tokenTexts;  // every token value handed to the parser
     std::string& displayName;

@@ -4,6 +4,8 @@
 // the grammar's error lines.
 #include "ParseDriver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +13,7 @@
 
 #include "LineLexer.h"
 #include "ParseContext.h"
+#include "RecipArena.h"
 #include "RecipList.h"
 #include "RecipientLexer.h"
 #include "RecipientLookahead.h"
@@ -24,6 +27,18 @@ int yylex(char** value, ParseContext* context)
     *value = context->tokenTexts.Copy(context->lexer->YYText(), static_cast<size_t>(context->lexer->YYLeng()));
     return token;
 }
+
+namespace {
+
+// A guess at how many recipients a line holds, for the arena's first block:
+// they take some thirty bytes each in ordinary mail, and a block too small
+// costs only one more allocation.
+uint32_t ExpectedRecipients(size_t cch)
+{
+    return static_cast<uint32_t>(std::min<size_t>(cch / 32 + 1, RecipArena::kMostSlots));
+}
+
+}  // namespace
 
 HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper)
 {
@@ -42,8 +57,9 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
         // scanner reads far ahead gets them (RecipientLookahead.h).
         const RecipientLookahead lookahead(line, lexer.get(), RecipientLookahead::When::kWhenNeeded);
         ParseScratch& s = lexer->Scratch();
-        ParseContext context{list,      lexer.get(),   s.tokenTexts, s.displayName,
-                             s.address, s.addressType, s.comment,    false};
+        RecipArena arena(ExpectedRecipients(line.size()));
+        ParseContext context{list,      lexer.get(),   arena,     s.tokenTexts, s.displayName,
+                             s.address, s.addressType, s.comment, false};
         hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
         bReadToEnd = context.done;
     }

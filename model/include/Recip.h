@@ -7,8 +7,18 @@
 
 #include "Prop.h"
 
+class RecipArena;
+
 class CRecip {
 public:
+    // A recipient is made on the heap with `new`, or by a parse in an
+    // arena's block (RecipArena.h); `delete` releases either kind, on any
+    // thread.
+    static void* operator new(size_t cb);
+    static void* operator new(size_t cb, RecipArena& arena);
+    static void operator delete(void* pRecip) noexcept;
+    static void operator delete(void* pRecip, RecipArena& arena) noexcept;
+
     CRecip() = default;
     // Deep copies; they throw std::bad_alloc when memory runs out, and the
     // assignment then leaves this recipient unchanged.

@@ -164,10 +164,11 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
-    // at least the recipient each: its properties, up to three and short,
-    // live in it (the list's sequence grows geometrically, so it is not one
-    // per recipient either)
-    EXPECT_GE(points, c.cRecips);
+    // the line's recipients are made a block at a time, and the list's
+    // sequence grows geometrically, so neither fails once per recipient;
+    // the scanner's blocks, the token texts, the list object and the
+    // recipients' first block fail on every line
+    EXPECT_GE(points, 5u);
     EXPECT_EQ(nullLists, 1u);
     EXPECT_EQ(complete.size(), c.cRecips);
 }

@@ -1,0 +1,51 @@
+// RecipArena.h: recipients made side by side in blocks, for a parse. A
+// recipient line yields a handful of recipients at once, and giving each
+// its own allocation made the allocator a tenth of a parse natively and far
+// more where allocation is slow. An arena makes the recipients of one parse
+// in a few blocks that grow geometrically; each block is freed when the
+// last of its recipients is deleted, whichever list or owner holds it then,
+// on whichever thread.
+//
+// A recipient of a block is deleted as any other (`delete`, by its list,
+// by whoever RemoveAt handed it to): CRecip's own operator delete tells a
+// block's recipient from a heap one by the slot word in front of it.
+//
+// Threads: one arena is used by one thread at a time (the parse that owns
+// it); the recipients it made may be deleted on any threads at once.
+#ifndef RECIPLINE_MODEL_RECIPARENA_H
+#define RECIPLINE_MODEL_RECIPARENA_H
+
+#include <cstddef>
+#include <cstdint>
+
+class CRecip;
+struct RecipBlock;
+
+class RecipArena {
+public:
+    // cExpected: how many recipients the first block makes room for; later
+    // blocks double, up to kMostSlots.
+    explicit RecipArena(uint32_t cExpected = 1);
+    // Lets go of the block in use; its recipients keep it alive.
+    ~RecipArena();
+    RecipArena(const RecipArena&) = delete;
+    RecipArena& operator=(const RecipArena&) = delete;
+
+    // A new recipient without properties. Throws std::bad_alloc.
+    CRecip* New();
+
+    // The most recipients of one block.
+    static constexpr uint32_t kMostSlots = 256;
+
+private:
+    friend class CRecip;
+    // Room for one recipient in the block in use, or in a new one.
+    void* Slot();
+
+    RecipBlock* m_pBlock = nullptr;
+    uint32_t m_cUsed = 0;
+    uint32_t m_cSlots = 0;
+    uint32_t m_cNextSlots;
+};
+
+#endif
