@@ -23,28 +23,28 @@ bool IsDone(const ParseContext* context)
 
 void SetDisplayName(ParseContext* context, const char* text)
 {
-    context->displayName = text;
+    context->displayName.assign(text, TokenTexts::Length(text));
 }
 
 void AppendDisplayName(ParseContext* context, const char* text)
 {
-    context->displayName += text;
+    context->displayName.append(text, TokenTexts::Length(text));
 }
 
 void SetAddress(ParseContext* context, const char* text)
 {
-    context->address = text;
+    context->address.assign(text, TokenTexts::Length(text));
 }
 
 void SetAddressType(ParseContext* context, const char* text)
 {
-    context->addressType = text;
+    context->addressType.assign(text, TokenTexts::Length(text));
 }
 
-void SetPlainAddress(ParseContext* context, const char* type, const char* text)
+void SetPlainAddress(ParseContext* context, std::string_view type, const char* text)
 {
     context->addressType = type;
-    context->address = text;
+    context->address.assign(text, TokenTexts::Length(text));
 }
 
 void SplitGroupWiseName(ParseContext* context, const char* text)

@@ -5,8 +5,12 @@
 #define RECIPLINE_PARSE_PARSEACTIONS_H
 
 #include <string>
+#include <string_view>
 
 #include "ParseContext.h"
+
+// The texts are the grammar's token values, copies made by TokenTexts; the
+// type of a plain address is a literal.
 
 // A separator was read; true when it was the end of input, and the parse
 // is then over.
@@ -18,7 +22,7 @@ void AppendDisplayName(ParseContext* context, const char* text);
 void SetAddress(ParseContext* context, const char* text);
 void SetAddressType(ParseContext* context, const char* text);
 // An address whose form implies its type ("SMTP", "EX", ...).
-void SetPlainAddress(ParseContext* context, const char* type, const char* text);
+void SetPlainAddress(ParseContext* context, std::string_view type, const char* text);
 // A GroupWise "name <dotted>" token: the name becomes the display name and
 // the dotted part the address.
 void SplitGroupWiseName(ParseContext* context, const char* text);

@@ -13,7 +13,8 @@ constexpr size_t kChunkSize = 1024;
 
 char* TokenTexts::Copy(const char* text, size_t cch)
 {
-    const size_t cb = cch + 1;
+    // The length first, then the text and its zero byte.
+    const size_t cb = sizeof cch + cch + 1;
     if (m_chunks.empty() || m_chunks.back().cbSize - m_cbUsed < cb) {
         const size_t cbChunk = cb > kChunkSize ? cb : kChunkSize;
         // push_back grows the array geometrically: a run of empty places
@@ -22,7 +23,8 @@ char* TokenTexts::Copy(const char* text, size_t cch)
         m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[cbChunk]), cbChunk});
         m_cbUsed = 0;
     }
-    char* copy = m_chunks.back().pData.get() + m_cbUsed;
+    char* copy = m_chunks.back().pData.get() + m_cbUsed + sizeof cch;
+    std::memcpy(copy - sizeof cch, &cch, sizeof cch);
     std::memcpy(copy, text, cch);
     copy[cch] = '\0';
     m_cbUsed += cb;

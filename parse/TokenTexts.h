@@ -6,6 +6,7 @@
 #define RECIPLINE_PARSE_TOKENTEXTS_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,14 @@ public:
     // A zero-terminated copy of the cch bytes of text; it stays valid until
     // the next Release. Throws std::bad_alloc.
     char* Copy(const char* text, size_t cch);
+    // The length of a copy made by Copy, known without reading the copy:
+    // the grammar's actions take each token's text as a string.
+    static size_t Length(const char* copy)
+    {
+        size_t cch;
+        std::memcpy(&cch, copy - sizeof cch, sizeof cch);
+        return cch;
+    }
     // Ends the life of every copy. Keeps the largest chunk for reuse.
     void Release();
     // Ends the life of every copy, and keeps a chunk only of the ordinary
