@@ -142,3 +142,13 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
     if (nType == PT_STRING8) m_storage[kInlineString - 1] = kOwnArray;
     return S_OK;
 }
+
+HRESULT CProp::CopyFrom(const CProp& other)
+{
+    if (&other == this) return S_OK;
+    if (!other.IsInline()) return SetValue(other.m_ulTag, other.Value());
+    ReleaseValue();
+    std::memcpy(m_storage, other.m_storage, kInlineString);
+    m_ulTag = other.m_ulTag;
+    return S_OK;
+}

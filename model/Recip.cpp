@@ -33,7 +33,7 @@ CRecip::CRecip(const CRecip& other)
     for (const CProp* prop = other.Begin(); prop != other.End(); ++prop) {
         CProp* copy = new (m_pProps + m_cProps) CProp();
         ++m_cProps;
-        if (copy->SetValue(prop->Tag(), prop->Value()) != S_OK) {
+        if (copy->CopyFrom(*prop) != S_OK) {
             // The destructor does not run for a constructor that throws.
             Clear();
             throw std::bad_alloc();

@@ -74,6 +74,10 @@ public:
     // property is unchanged.
     HRESULT SetValue(uint32_t ulTag, const PropValueUnion& value);
 
+    // SetValue with other's tag and value; a string kept in other itself
+    // is copied as its storage, without measuring it again.
+    HRESULT CopyFrom(const CProp& other);
+
     uint32_t Tag() const { return m_ulTag; }
     // The value as the union gives it; a string kept in the property
     // itself is a pointer into the property, valid while it is unchanged.
