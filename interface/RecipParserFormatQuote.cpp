@@ -2,7 +2,7 @@
 // tested before anything is done; buf and *pcch change only on success or
 // TYPE_E_BUFFERTOOSMALL.
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "BufferProtocol.h"
 #include "Guard.h"
@@ -18,10 +18,14 @@ HRESULT CRecipParserImpl::Quote(const char* const* ppszSeparators, int32_t bIgno
     // Only the low byte of the flag counts, as hosts pass a BOOL or a char.
     const bool bIgnore = (bIgnoreSeparators & 0xFF) != 0;
     return GuardedCall([&] {
-        std::string text(pszText);
-        QuoteString(text, ppszSeparators, bIgnore);
-        if (text.empty()) return E_FAIL;
-        return CopyToCallerBuffer(text.data(), text.size(), buf, cb, pcch);
+        // The text is read where it lies, and the result copied out of
+        // the scanner's output before the scanner goes back to the keeper.
+        // The result is empty only for an empty text, which fails.
+        HRESULT hr = E_FAIL;
+        QuoteText(pszText, ppszSeparators, bIgnore, &m_quoteKeeper, [&](std::string_view quoted) {
+            if (!quoted.empty()) hr = CopyToCallerBuffer(quoted.data(), quoted.size(), buf, cb, pcch);
+        });
+        return hr;
     });
 }
 

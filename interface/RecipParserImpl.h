@@ -1,9 +1,11 @@
 // RecipParserImpl.h: IRecipParser. It holds nothing but a scanner kept
-// for its next parse (ScannerKeeper.h), so any number of calls, from any
-// threads, in any order, are fine.
+// for its next parse (ScannerKeeper.h) and one for its next quote
+// (QuoteScannerKeeper.h), so any number of calls, from any threads, in any
+// order, are fine.
 #ifndef RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 #define RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 
+#include "QuoteScannerKeeper.h"
 #include "ScannerKeeper.h"
 #include "recipline.h"
 
@@ -19,6 +21,7 @@ public:
 
 private:
     ScannerKeeper m_keeper;
+    QuoteScannerKeeper m_quoteKeeper;
 };
 
 #endif

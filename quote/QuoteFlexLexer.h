@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LookaheadBudget.h"
@@ -27,15 +28,22 @@ public:
     // ppszSeparators: null-terminated array of separators; null means the
     // one separator ","; an array whose first entry is null means none.
     // bIgnoreSeparators: no byte is treated as a separator.
+    // The separators must outlive the scan.
     QuoteFlexLexer(std::istream* pInput, std::ostream* pOutput, const char* const* ppszSeparators,
                    bool bIgnoreSeparators);
     ~QuoteFlexLexer() override;
+
+    // The separators and the flag of the next text (as for the
+    // constructor), and the actions' state of a new scanner: nothing
+    // pending, outside any comment, no marks. A scanner kept for another
+    // text starts here; nothing of the last text's call may carry over.
+    void StartText(const char* const* ppszSeparators, bool bIgnoreSeparators);
 
     // Quotes the whole input onto the output; returns 0 at its end.
     int yylex() override;
 
     // Marks where the far-reaching rules can match in text, the text the
-    // input stream holds (QuoteLookahead.h); without it every rule is tried.
+    // scanner reads (QuoteLookahead.h); without it every rule is tried.
     // The pass costs more than scanning an ordinary line, which does not
     // need it: unless bAtOnce, the marks are worked out only once the
     // automaton has read more than kcReadsPerByte bytes per byte of text
@@ -45,9 +53,19 @@ public:
     // The output is the same either way. The text must outlive the scan.
     static constexpr size_t kcReadsPerByte = 8;
     static constexpr size_t kcchReadSlack = LookaheadBudget::kcchSlack;
-    void SetLookahead(const std::string& text, bool bAtOnce = false);
+    void SetLookahead(std::string_view text, bool bAtOnce = false);
     bool Marked() const { return !m_marks.empty(); }
     size_t BytesRead() const { return m_budget.BytesRead(); }
+
+protected:
+    // No streams: the subclass reads and writes through its own
+    // LexerInput and LexerOutput. StartText comes before every text.
+    QuoteFlexLexer();
+
+    // After a text: forgets the text and frees what a long one grew beyond
+    // an ordinary line's size, so a kept scanner holds no more than a few
+    // hundred bytes of the actions' string between calls.
+    void ReleaseTextState();
 
 private:
     // The action groups of the rules (Quote.l).
@@ -72,24 +90,26 @@ private:
     void MarkNow();
 
     // Helpers of the groups.
-    void Write(const std::string& text);
+    void Write(std::string_view text);
     void FlushAsDisplayName();
     void FlushPending(bool bAsAddress);
     // Reads the rest of separator ppszSep after its first byte; on a
     // mismatch or at the end of input every byte read is pushed back.
-    bool ReadRestOfSeparator(const std::string& separator);
+    bool ReadRestOfSeparator(std::string_view separator);
 
-    std::vector<std::string> m_separators;
+    // The caller's separators, which outlive the scan.
+    std::vector<std::string_view> m_separators;
     // byte i is the first byte of m_separators[i]; a zero byte (from an
     // empty separator) never matches, as the input holds none
     std::string m_separatorChars;
-    std::string m_work;     // one address while it is quoted
-    std::string m_pending;  // text collected since the last output
-    bool m_bIgnoreSeparators;
+    // The text collected since the last output; an address is quoted in
+    // it, with the text before it, and written from it.
+    std::string m_pending;
+    bool m_bIgnoreSeparators = false;
     int m_nCommentDepth = 0;
     std::vector<uint16_t> m_marks;  // per byte of the text, group bits per condition
-    const std::string* m_pText = nullptr;
-    LookaheadBudget m_budget;  // none until SetLookahead
+    std::string_view m_text;        // the text the marks are worked out for
+    LookaheadBudget m_budget;       // none until SetLookahead
 };
 
 #endif

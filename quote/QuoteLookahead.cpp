@@ -94,7 +94,7 @@ uint16_t Mark(unsigned groups, QuoteLookaheadCondition condition)
 
 }  // namespace
 
-std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text)
+std::vector<uint16_t> QuoteLookaheadMarks(std::string_view text)
 {
     const size_t n = text.size();
     std::vector<uint16_t> marks(n, 0);

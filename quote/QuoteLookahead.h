@@ -34,7 +34,7 @@
 #define RECIPLINE_QUOTE_QUOTELOOKAHEAD_H
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // The groups of far-reaching rules, as bits.
@@ -61,6 +61,6 @@ inline unsigned QuoteLookaheadGroups(uint16_t mark, QuoteLookaheadCondition cond
 // One mark per byte of text. A clear bit is a proof that no rule of that
 // group matches there in that condition; a set bit only says that one
 // might.
-std::vector<uint16_t> QuoteLookaheadMarks(const std::string& text);
+std::vector<uint16_t> QuoteLookaheadMarks(std::string_view text);
 
 #endif

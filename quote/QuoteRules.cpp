@@ -210,6 +210,10 @@ void QuoteSmtpGroup(std::string& s, size_t p, size_t last)
 
 void QuoteSmtp(std::string& s, size_t p, size_t last)
 {
+    // Most pieces (a byte of a word, a plain address) hold no special, and
+    // the quote and ';' are specials: they stay as they are.
+    const size_t sp = FindInSet(s, kAddressSpecials, p);
+    if (sp == npos) return;
     if (s[last] == ';') {
         QuoteSmtpGroup(s, p, last);
         return;
@@ -218,12 +222,11 @@ void QuoteSmtp(std::string& s, size_t p, size_t last)
     // local part that held '@' inside quotes must get its quotes back, or
     // the address would deliver to the text before its first '@'.
     const size_t at = s.rfind('@');
-    if (HasQuote(s, p)) {
+    // The quote is a special: none lies before the first.
+    if (HasQuote(s, sp)) {
         QuoteWithQuotes(s, p, at, kSmtpSpecials, kSmtpSpecials);
         return;
     }
-    const size_t sp = FindInSet(s, kAddressSpecials, p);
-    if (sp == npos) return;
     if (at != npos) {
         if (sp < at) QuoteBefore(s, p, at);
         return;

@@ -496,6 +496,24 @@ const QuoteRow kQuoteRows[] = {
     {"unclosed", {}, 0, "(unclosed"},
     {"empty", {}, 0, ""},
     {"long", {}, 0, std::string(400, 'a') + " b@host"},
+    // The scanner's buffer too large to be kept for the next quote.
+    {"past_kept_buffer",
+     {";", nullptr},
+     0,
+     [] {
+         std::string s;
+         while (s.size() <= 5000) s += "Ann Lee <a b@host>; ";
+         return s;
+     }()},
+    // The scanner works out its marks part way.
+    {"marked",
+     {},
+     0,
+     [] {
+         std::string s = "SMTP:";
+         for (int i = 0; i < 600; ++i) s += "a b@c ";
+         return s;
+     }()},
 };
 
 class OomQuote : public OomParser, public testing::WithParamInterface<QuoteRow> {};

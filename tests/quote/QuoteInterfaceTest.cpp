@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "FailingAlloc.h"
 #include "recipline.h"
@@ -45,6 +47,48 @@ TEST(QuoteInterface, Refusals)
     EXPECT_EQ(parser->Quote(nullptr, 0, "", buf, sizeof buf, &cch), E_FAIL);
     EXPECT_EQ(cch, 99);
     EXPECT_STREQ(buf, "zzz");
+}
+
+// The text quoted by a parser object that has never quoted before.
+std::string QuoteFresh(const char* const* separators, int32_t flag, const std::string& text)
+{
+    Parser parser;
+    std::vector<char> buf(text.size() * 4 + 64);
+    int32_t cch = 0;
+    EXPECT_EQ(parser->Quote(separators, flag, text.c_str(), buf.data(), static_cast<int32_t>(buf.size()), &cch), S_OK);
+    return buf.data();
+}
+
+// One parser quotes line after line with the scanner of the line before:
+// long lines (one past the size of a kept buffer, one whose scanner works
+// out its marks), short ones with what a line can leave behind (an open
+// comment, open brackets, a type word, pending text), each with other
+// separators than the line before. Each result is a fresh parser's.
+TEST(QuoteInterface, OneParserLineAfterLineAsFreshParsers)
+{
+    const char* const semicolons[] = {";", nullptr};
+    const char* const doubled[] = {";;", ",", nullptr};
+    const char* const none[] = {nullptr};
+    const char* const* const arrays[] = {nullptr, semicolons, doubled, none};
+    std::string longLine;
+    while (longLine.size() <= 9000) longLine += "Ann Lee <a b@host>; (x) c.d@host, ";
+    std::string marked = "SMTP:";
+    for (int i = 0; i < 600; ++i) marked += "a b@c ";
+    const std::string lines[] = {longLine,         "(open comment", "(c) user@host; v w@host", "<open <brackets",
+                                 "SMTP:typed a b", "x) y (z",       "pending text;;",          marked,
+                                 "a;b;;c,d",       longLine};
+    Parser parser;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const char* const* separators = arrays[i % std::size(arrays)];
+        const int32_t flag = i % 5 == 4 ? 1 : 0;
+        const std::string& text = lines[i];
+        std::vector<char> buf(text.size() * 4 + 64);
+        int32_t cch = 0;
+        ASSERT_EQ(parser->Quote(separators, flag, text.c_str(), buf.data(), static_cast<int32_t>(buf.size()), &cch),
+                  S_OK)
+            << i;
+        EXPECT_EQ(std::string(buf.data()), QuoteFresh(separators, flag, text)) << "line " << i;
+    }
 }
 
 TEST(QuoteInterface, OutOfMemory)

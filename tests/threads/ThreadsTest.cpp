@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -280,6 +281,65 @@ TEST(Threads, ReadersShareOneListAndOneRecipient)
     list->Release();
     parser->Release();
     EXPECT_EQ(mismatches.count.load(), 0) << "first: " << mismatches.first;
+}
+
+// All threads quote through one parser: short lines, lines on which the
+// scanner works out its marks, and one longer than a kept scanner buffer,
+// each with separators of its own, so the parser's kept scanner passes
+// from thread to thread between texts of every kind. Every result must be
+// the one a single thread got.
+TEST(Threads, QuoteThroughOneParser)
+{
+    const char* const semicolons[] = {";", ",", nullptr};
+    const char* const doubled[] = {";;", nullptr};
+    const char* const none[] = {nullptr};
+    struct Line {
+        const char* const* separators;
+        std::string text;
+        std::string want;
+    };
+    std::vector<Line> lines;
+    const char* const* const arrays[] = {nullptr, semicolons, doubled, none};
+    for (size_t i = 0; i < std::size(kShortTexts); ++i) lines.push_back({arrays[i % 4], kShortTexts[i], ""});
+    lines.push_back({semicolons, "(open comment; <open", ""});
+    lines.push_back({nullptr, "SMTP:" + Repeat("a b@c", " ", 600), ""});
+    lines.push_back({doubled, Repeat("ab.c|d=", "", 500), ""});
+    lines.push_back({semicolons, Repeat("Ann Lee <a b@host>; (x) c.d@host", ", ", 300), ""});
+    IRecipParser* parser = nullptr;
+    ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
+    auto quote = [&](const Line& line, HRESULT* phr) {
+        return ViaBuffer(
+            [&](char* buf, int32_t cb, int32_t* pcch) {
+                return parser->Quote(line.separators, 0, line.text.c_str(), buf, cb, pcch);
+            },
+            phr);
+    };
+    for (Line& line : lines) {
+        HRESULT hr = E_FAIL;
+        line.want = quote(line, &hr);
+        ASSERT_EQ(hr, line.text.empty() ? E_FAIL : S_OK) << line.text;
+    }
+    ASSERT_GT(lines.back().text.size(), 8192u);
+
+    Mismatches mismatches;
+    std::atomic<long> quotes{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t j = 0; std::chrono::steady_clock::now() < deadline; ++j) {
+                const Line& line = lines[(j * 5 + static_cast<size_t>(t)) % lines.size()];
+                HRESULT hr = E_FAIL;
+                if (quote(line, &hr) != line.want || hr != (line.text.empty() ? E_FAIL : S_OK))
+                    mismatches.Add("thread " + std::to_string(t) + ": \"" + line.text.substr(0, 40) + "\"");
+                quotes.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    parser->Release();
+    EXPECT_EQ(mismatches.count.load(), 0) << "first: " << mismatches.first;
+    EXPECT_GE(quotes.load(), kThreads);
 }
 
 // The option file the first trace creates beside the executable; removed so
