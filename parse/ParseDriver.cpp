@@ -46,9 +46,9 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
     ScannerMemoryScope scannerRun(line.size());
     std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;
     if (lexer) {
-        lexer->Restart(line.data(), line.size());
+        lexer->Restart(line);
     } else {
-        lexer = std::make_unique<LineLexer>(line.data(), line.size());
+        lexer = std::make_unique<LineLexer>(line);
     }
     HRESULT hr;
     bool bReadToEnd = false;

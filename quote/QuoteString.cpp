@@ -33,7 +33,8 @@ void QuoteTextThen(const char* pszText, const char* const* ppszSeparators, bool 
     if (pKeeper) {
         // Kept blocks must leave the scope before another thread can take
         // the scanner.
-        if (lexer->KeepBlocks()) scannerRun.Disown();
+        // yylex quotes the whole text: it is always read to its end.
+        if (lexer->KeepBlocks(true)) scannerRun.Disown();
         lexer->ReleaseForNextText();
         pKeeper->GiveBack(std::move(lexer));
     }
