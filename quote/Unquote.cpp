@@ -22,22 +22,36 @@ struct FieldShape {
     size_t cchText = 0;          // the bytes before the first zero byte
 };
 
-// The bytes the shape depends on, and the zero byte that ends a text. One
-// table lookup per byte: the C runtime's strpbrk tries every byte of the
-// set in turn on some systems, which made it the costliest call of a parse.
-constexpr std::array<bool, 256> kShapeBytes = [] {
+// The bytes the shape depends on. A field is a zero-terminated string, and
+// its zero byte ends the search too.
+constexpr char kShapeBytes[] = "\"\\,:([";
+
+#if defined(__GLIBC__)
+
+// The first byte of the set from p on, or the terminator. The GNU C
+// library's strcspn compares sixteen bytes at a time.
+const char* NextShapeByte(const char* p, const char*)
+{
+    return p + std::strcspn(p, kShapeBytes);
+}
+
+#else
+
+// Other C runtimes (the Windows one among them, under Wine at least) try
+// every byte of the set in turn for every byte of the text, which made
+// strpbrk the costliest call of a parse there: one table lookup per byte
+// instead, eight bytes at a time.
+constexpr std::array<bool, 256> kIsShapeByte = [] {
     std::array<bool, 256> table{};
-    for (const unsigned char c : {'\0', '"', '\\', ',', ':', '(', '['}) table[c] = true;
+    for (const char c : kShapeBytes) table[static_cast<unsigned char>(c)] = true;  // the terminator too
     return table;
 }();
 
 bool IsShapeByte(char c)
 {
-    return kShapeBytes[static_cast<unsigned char>(c)];
+    return kIsShapeByte[static_cast<unsigned char>(c)];
 }
 
-// The first byte of the table from p on, or pEnd. Eight bytes are tried
-// together: fields are mostly long runs of bytes that matter to nobody.
 const char* NextShapeByte(const char* p, const char* pEnd)
 {
     while (pEnd - p >= 8 && !(IsShapeByte(p[0]) | IsShapeByte(p[1]) | IsShapeByte(p[2]) | IsShapeByte(p[3]) |
@@ -47,6 +61,8 @@ const char* NextShapeByte(const char* p, const char* pEnd)
     while (p != pEnd && !IsShapeByte(*p)) ++p;
     return p;
 }
+
+#endif
 
 FieldShape ShapeOf(const std::string& text, const char* pszCommaReplacement, bool bStripTypePrefix)
 {
