@@ -152,9 +152,14 @@ def targets(stats, irs):
     for mode in ("parse", "parse+read"):
         w, n = med("recipline-%s-win32" % mode), med("recipline-%s" % mode)
         if w is not None:
-            out.append("| %s under Wine / native (MB/s) | report | %s | - |" % (mode, fmt(ratio(w, n), 2)))
+            if mode == "parse":
+                row("parse under Wine / native (MB/s)", 0.6, ratio(w, n))
+            else:
+                out.append("| %s under Wine / native (MB/s) | report | %s | - |" % (mode, fmt(ratio(w, n), 2)))
             row("%s under Wine / GMime native (MB/s)" % mode, 2.5 if mode == "parse" else 1.5,
                 ratio(w, med(REFERENCE)))
+    if med("recipline-quote") is not None:
+        row("Quote / GMime's parse (MB/s)", 1.0, ratio(med("recipline-quote"), med(REFERENCE)))
     return "\n".join(out)
 
 
