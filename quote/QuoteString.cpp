@@ -32,8 +32,8 @@ void QuoteTextThen(const char* pszText, const char* const* ppszSeparators, bool 
     // A scanner that threw on the way is destroyed, before the scope.
     if (pKeeper) {
         // Kept blocks must leave the scope before another thread can take
-        // the scanner.
-        // yylex quotes the whole text: it is always read to its end.
+        // the scanner. yylex quotes the whole text: it is always read to
+        // its end.
         if (lexer->KeepBlocks(true)) scannerRun.Disown();
         lexer->ReleaseForNextText();
         pKeeper->GiveBack(std::move(lexer));
