@@ -2,8 +2,6 @@
 // caller-buffer protocol.
 #include "Library.h"
 
-#include <cstdio>
-
 namespace {
 
 bool ReadProp(IRecip* pRecip, uint32_t ulTag, std::optional<std::string>* pValue, CallFailure* pFailure)
@@ -65,30 +63,6 @@ bool FindRecipLibrary(const std::string& explicitPath, LoadedLibrary* pLib, std:
     }
     *pWhere = "; looked for it at" + tried;
     return false;
-}
-
-std::string ResultName(HRESULT hr)
-{
-    struct Name {
-        HRESULT hr;
-        const char* psz;
-    };
-    static const Name kNames[] = {
-        {S_OK, "S_OK"},
-        {S_FALSE, "S_FALSE"},
-        {E_INVALIDARG, "E_INVALIDARG"},
-        {E_FAIL, "E_FAIL"},
-        {E_OUTOFMEMORY, "E_OUTOFMEMORY"},
-        {E_UNEXPECTED, "E_UNEXPECTED"},
-        {E_NOTIMPL, "E_NOTIMPL"},
-        {TYPE_E_BUFFERTOOSMALL, "TYPE_E_BUFFERTOOSMALL"},
-    };
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(hr)));
-    for (const Name& name : kNames) {
-        if (name.hr == hr) return std::string(name.psz) + " (" + code + ")";
-    }
-    return code;
 }
 
 std::string CallFailure::Describe() const

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostObjects.h"
 #include "HostOs.h"
 #include "LibraryOutput.h"
 #include "recipline.h"
@@ -30,34 +31,12 @@ struct Recipient {
     std::optional<std::string> address;
 };
 
-// Ends an interface object with Release when it goes out of scope.
-template <class T>
-class Owned {
-public:
-    Owned() = default;
-    ~Owned()
-    {
-        if (m_p) m_p->Release();
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    T** Out() { return &m_p; }
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
-
 // A failed call: which operation, and the code it returned.
 struct CallFailure {
     std::string operation;
     HRESULT hr = S_OK;
     std::string Describe() const;
 };
-
-// "E_INVALIDARG (0x80070057)" and the like.
-std::string ResultName(HRESULT hr);
 
 // Copies every recipient of the list into *pRecipients.
 bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure);

@@ -4,28 +4,11 @@
 
 #include <cstring>
 
+#include "HostObjects.h"
+
 namespace {
 
 IRecipParser* g_pParser = nullptr;
-
-// Ends an interface object with Release when it goes out of scope.
-template <class T>
-class Owned {
-public:
-    Owned() = default;
-    ~Owned()
-    {
-        if (m_p) m_p->Release();
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    T** Out() { return &m_p; }
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
 
 bool Fail(CallFailure* pFailure, const char* operation, HRESULT hr)
 {
@@ -89,21 +72,6 @@ bool BuildList(const std::vector<RecipFields>& recipients, Owned<IRecipList>* pL
 }
 
 }  // namespace
-
-const char* ResultName(HRESULT hr)
-{
-    switch (hr) {
-    case S_OK: return "S_OK";
-    case S_FALSE: return "S_FALSE";
-    case E_INVALIDARG: return "E_INVALIDARG";
-    case E_FAIL: return "E_FAIL";
-    case E_OUTOFMEMORY: return "E_OUTOFMEMORY";
-    case E_UNEXPECTED: return "E_UNEXPECTED";
-    case E_NOTIMPL: return "E_NOTIMPL";
-    case TYPE_E_BUFFERTOOSMALL: return "TYPE_E_BUFFERTOOSMALL";
-    default: return "";
-    }
-}
 
 bool OpenParser(CallFailure* pFailure)
 {

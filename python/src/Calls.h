@@ -26,9 +26,6 @@ struct CallFailure {
     HRESULT hr = S_OK;
 };
 
-// "E_INVALIDARG" and the like; empty for a code without a name.
-const char* ResultName(HRESULT hr);
-
 // The parser every call of the module goes through. The header lets any
 // number of threads call one parser's Parse, Format, Quote and Unquote at
 // once, so one is made when the module loads and shared by all. Returns

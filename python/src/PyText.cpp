@@ -2,9 +2,10 @@
 // Recipient, its failures to recipline.Error.
 #include "PyText.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
+
+#include "HostObjects.h"
 
 namespace {
 
@@ -244,13 +245,10 @@ std::vector<RecipFields> RecipientsArgument(py::handle iterable)
 
 void RaiseFailure(const CallFailure& failure, const std::string& where)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<uint32_t>(failure.hr)));
-    const std::string name = ResultName(failure.hr);
-    const std::string message =
-        where + failure.operation + " returned " + (name.empty() ? code : name + " (" + code + ")");
+    const std::string message = where + failure.operation + " returned " + ResultName(failure.hr);
     py::object error = py::reinterpret_borrow<py::object>(g_errorType)(message);
     error.attr("code") = py::int_(int32_t(failure.hr));
+    const std::string name = ResultCodeName(failure.hr);
     error.attr("name") = name.empty() ? py::object(py::none()) : py::object(py::str(name));
     error.attr("operation") = py::str(failure.operation);
     PyErr_SetObject(g_errorType, error.ptr());
