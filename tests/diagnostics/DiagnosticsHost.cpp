@@ -12,29 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
+#include "BuiltModule.h"
 #include "recipline.h"
 
 namespace {
-
-PFN_CreateIRecipParser LoadParserFactory(const char* pszModule)
-{
-#if defined(_WIN32)
-    HMODULE h = LoadLibraryA(pszModule);
-    if (!h) return nullptr;
-    return reinterpret_cast<PFN_CreateIRecipParser>(
-        reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipParser")));
-#else
-    void* h = dlopen(pszModule, RTLD_NOW | RTLD_LOCAL);
-    if (!h) return nullptr;
-    return reinterpret_cast<PFN_CreateIRecipParser>(dlsym(h, "CreateIRecipParser"));
-#endif
-}
 
 int ParseFormatRead(IRecipParser* parser, const std::string& text)
 {
@@ -59,7 +40,7 @@ int ParseFormatRead(IRecipParser* parser, const std::string& text)
 int main(int argc, char** argv)
 {
     if (argc != 4) return 5;
-    PFN_CreateIRecipParser pfnCreate = LoadParserFactory(argv[1]);
+    const PFN_CreateIRecipParser pfnCreate = BuiltModule(argv[1]).createParser;
     if (!pfnCreate) return 3;
     IRecipParser* parser = nullptr;
     if (pfnCreate(&parser) != S_OK || !parser) return 4;

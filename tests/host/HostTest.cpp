@@ -4,55 +4,15 @@
 
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
+#include "BuiltModule.h"
 #include "recipline.h"
 
 namespace {
 
-struct Module {
-    PFN_CreateIRecip createRecip = nullptr;
-    PFN_CreateIRecipList createList = nullptr;
-    PFN_CreateIRecipParser createParser = nullptr;
-
-    Module()
-    {
-#if defined(_WIN32)
-        HMODULE h = LoadLibraryW(L"recipline.dll");
-        if (!h) return;
-        createRecip =
-            reinterpret_cast<PFN_CreateIRecip>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecip")));
-        createList =
-            reinterpret_cast<PFN_CreateIRecipList>(reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipList")));
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(
-            reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipParser")));
-#else
-        void* h = dlopen(RECIPLINE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!h) return;
-        createRecip = reinterpret_cast<PFN_CreateIRecip>(dlsym(h, "CreateIRecip"));
-        createList = reinterpret_cast<PFN_CreateIRecipList>(dlsym(h, "CreateIRecipList"));
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(dlsym(h, "CreateIRecipParser"));
-#endif
-    }
-};
-
-const Module& Lib()
+const BuiltModule& Lib()
 {
-    static Module module;
+    static BuiltModule module(BuiltModulePath());
     return module;
-}
-
-std::string Get(IRecip* recip, uint32_t tag)
-{
-    char* psz = nullptr;
-    if (recip->GetProp(tag, &psz) != S_OK || !psz) return "-";
-    std::string value(psz);
-    recip->FreeBuffer(psz);
-    return value;
 }
 
 class HostRecip : public IRecip {
@@ -97,7 +57,7 @@ TEST(Host, BuildsEditsAndReadsAList)
     }
     IRecip* removed = nullptr;
     ASSERT_EQ(list->RemoveAt(1, &removed), S_OK);
-    EXPECT_EQ(Get(removed, PR_DISPLAY_NAME), "Bob");
+    EXPECT_EQ(PropOrDash(removed, PR_DISPLAY_NAME), "Bob");
     ASSERT_EQ(removed->SetProp(PR_EMAIL_ADDRESS, "bob@host"), S_OK);
     ASSERT_EQ(list->SetAt(0, removed), S_OK);
     removed->Release();
@@ -108,8 +68,8 @@ TEST(Host, BuildsEditsAndReadsAList)
     IRecip* first = nullptr;
     ASSERT_EQ(list->GetAt(0, &first), S_OK);
     list->Release();  // objects may be released in any order
-    EXPECT_EQ(Get(first, PR_DISPLAY_NAME), "Bob");
-    EXPECT_EQ(Get(first, PR_EMAIL_ADDRESS), "bob@host");
+    EXPECT_EQ(PropOrDash(first, PR_DISPLAY_NAME), "Bob");
+    EXPECT_EQ(PropOrDash(first, PR_EMAIL_ADDRESS), "bob@host");
     first->Release();
 }
 

@@ -17,48 +17,19 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #endif
 
+#include "BuiltModule.h"
 #include "recipline.h"
 
 namespace {
-
-struct Module {
-    PFN_CreateIRecipParser createParser = nullptr;
-
-    Module()
-    {
-#if defined(_WIN32)
-        HMODULE h = LoadLibraryW(L"recipline.dll");
-        if (!h) return;
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(
-            reinterpret_cast<void (*)()>(GetProcAddress(h, "CreateIRecipParser")));
-#else
-        void* h = dlopen(RECIPLINE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!h) return;
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(dlsym(h, "CreateIRecipParser"));
-#endif
-    }
-};
 
 bool Wanted()
 {
     const char* psz = std::getenv("RECIPLINE_HUGE_TESTS");
     return psz && std::strcmp(psz, "1") == 0;
-}
-
-std::string Get(IRecip* recip, uint32_t tag)
-{
-    char* psz = nullptr;
-    if (recip->GetProp(tag, &psz) != S_OK || !psz) return "-";
-    std::string value(psz);
-    recip->FreeBuffer(psz);
-    return value;
 }
 
 class HugeLine : public testing::Test {
@@ -76,7 +47,7 @@ protected:
             setrlimit(RLIMIT_AS, &limit);
         }
 #endif
-        static Module module;
+        static BuiltModule module(BuiltModulePath());
         s_module = &module;
     }
 
@@ -106,8 +77,8 @@ protected:
         IRecip* recip = nullptr;
         ASSERT_EQ(list->GetAt(0, &recip), S_OK);
         ASSERT_NE(recip, nullptr);
-        EXPECT_EQ(Get(recip, PR_DISPLAY_NAME), "John Smith");
-        EXPECT_EQ(Get(recip, PR_EMAIL_ADDRESS), "js@host");
+        EXPECT_EQ(PropOrDash(recip, PR_DISPLAY_NAME), "John Smith");
+        EXPECT_EQ(PropOrDash(recip, PR_EMAIL_ADDRESS), "js@host");
         recip->Release();
         char sz[64] = {};
         int32_t cch = 0;
@@ -116,11 +87,11 @@ protected:
         list->Release();
     }
 
-    static Module* s_module;
+    static BuiltModule* s_module;
     IRecipParser* m_parser = nullptr;
 };
 
-Module* HugeLine::s_module = nullptr;
+BuiltModule* HugeLine::s_module = nullptr;
 
 // n repetitions of the piece, as one line.
 std::string Times(const char* piece, size_t n)
@@ -147,7 +118,7 @@ void ParseAndUse(IRecipParser* parser, const std::string& text, size_t nWant)
         IRecip* recip = nullptr;
         ASSERT_EQ(list->GetAt(i, &recip), S_OK);
         if (!recip) continue;  // a copy that could not be made
-        EXPECT_EQ(Get(recip, PR_EMAIL_ADDRESS), "a@b");
+        EXPECT_EQ(PropOrDash(recip, PR_EMAIL_ADDRESS), "a@b");
         recip->Release();
     }
     int32_t cch = 0;
