@@ -31,16 +31,6 @@ std::wstring Widen(const std::string& text, UINT codePage)
     return wide;
 }
 
-std::string ToUtf8(const std::wstring& wide)
-{
-    if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-    return text;
-}
-
 std::string LastErrorText()
 {
     DWORD code = GetLastError();
@@ -48,7 +38,7 @@ std::string LastErrorText()
     DWORD n =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&psz), 0, nullptr);
-    std::string text = n ? ToUtf8(std::wstring(psz, n)) : std::string();
+    std::string text = n ? Utf8FromWide(std::wstring(psz, n)) : std::string();
     if (psz) LocalFree(psz);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     char code_text[32];
@@ -66,9 +56,19 @@ T Export(HMODULE h, const char* pszName)
 
 }  // namespace
 
+std::string Utf8FromWide(const std::wstring& wide)
+{
+    if (wide.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string text(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+    return text;
+}
+
 std::string PathFromArgument(const char* pszArg)
 {
-    return ToUtf8(Widen(pszArg, CP_ACP));
+    return Utf8FromWide(Widen(pszArg, CP_ACP));
 }
 
 std::string ExecutableDirectory()
@@ -80,7 +80,7 @@ std::string ExecutableDirectory()
         if (n < path.size()) {
             std::wstring exe(path.data(), n);
             size_t slash = exe.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::string() : ToUtf8(exe.substr(0, slash + 1));
+            return slash == std::wstring::npos ? std::string() : Utf8FromWide(exe.substr(0, slash + 1));
         }
         path.resize(path.size() * 2);
     }
@@ -89,7 +89,7 @@ std::string ExecutableDirectory()
 std::string LibraryFromEnvironment()
 {
     const wchar_t* psz = _wgetenv(L"RECIPLINE_MODULE");
-    return psz ? ToUtf8(psz) : std::string();
+    return psz ? Utf8FromWide(psz) : std::string();
 }
 
 bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool)

@@ -57,4 +57,10 @@ int OpenNullDeviceFd();
 // library reads; the C runtime's copy is left as it was).
 void SetEnvironmentValue(const char* pszName, const char* pszValue);
 
+#if defined(_WIN32)
+// UTF-16 text of the Windows API, as UTF-8; empty when it cannot be
+// converted.
+std::string Utf8FromWide(const std::wstring& wide);
+#endif
+
 #endif

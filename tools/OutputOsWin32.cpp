@@ -8,21 +8,8 @@
 
 #include <vector>
 
+#include "HostOs.h"
 #include "OutputOs.h"
-
-namespace {
-
-std::string ToUtf8(const std::wstring& wide)
-{
-    if (wide.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return std::string();
-    std::string text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-    return text;
-}
-
-}  // namespace
 
 int OpenCaptureFd()
 {
@@ -62,7 +49,7 @@ std::string LoadedModulePath(const LoadedLibrary& lib)
     for (;;) {
         DWORD n = GetModuleFileNameW(h, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return std::string();
-        if (n < path.size()) return ToUtf8(std::wstring(path.data(), n));
+        if (n < path.size()) return Utf8FromWide(std::wstring(path.data(), n));
         path.resize(path.size() * 2);
     }
 }
