@@ -2,13 +2,21 @@
 // caller-buffer protocol.
 #include "Calls.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "HostObjects.h"
 
 namespace {
 
 IRecipParser* g_pParser = nullptr;
+// Threads holding a ParserUse, and whether CloseParser has begun. Both are
+// sequentially consistent: a thread that counts itself in and then finds
+// no close begun is seen by the close that begins after.
+std::atomic<int> g_users{0};
+std::atomic<bool> g_closing{false};
 
 bool Fail(CallFailure* pFailure, const char* operation, HRESULT hr)
 {
@@ -78,13 +86,31 @@ bool OpenParser(CallFailure* pFailure)
     if (g_pParser) return true;
     const HRESULT hr = CreateIRecipParser(&g_pParser);
     if (hr != S_OK || !g_pParser) return Fail(pFailure, "CreateIRecipParser", hr != S_OK ? hr : E_OUTOFMEMORY);
+    // An interpreter made again in the same process opens it again.
+    g_closing.store(false);
     return true;
 }
 
 void CloseParser()
 {
+    g_closing.store(true);
+    // Each holder lets go within one chunk of parse_many's or one parse;
+    // this runs once, as the interpreter ends.
+    while (g_users.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (g_pParser) g_pParser->Release();
     g_pParser = nullptr;
+}
+
+ParserUse::ParserUse()
+{
+    g_users.fetch_add(1);
+    m_granted = !g_closing.load();
+    if (!m_granted) g_users.fetch_sub(1);
+}
+
+ParserUse::~ParserUse()
+{
+    if (m_granted) g_users.fetch_sub(1);
 }
 
 ParsedList::~ParsedList()

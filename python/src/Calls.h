@@ -31,7 +31,27 @@ struct CallFailure {
 // once, so one is made when the module loads and shared by all. Returns
 // false when the library could not make it.
 bool OpenParser(CallFailure* pFailure);
+// Releases the parser when the interpreter ends: from then on no ParserUse
+// is granted, and it waits until none is held.
 void CloseParser();
+
+// Held by a thread for as long as it uses the parser without the
+// interpreter's lock (parse, parse_many's threads chunk by chunk), so that
+// CloseParser neither releases the parser under it nor leaves it running
+// while the process ends. Not granted once CloseParser has begun: the
+// thread then leaves the parser alone. Two atomic operations on one
+// counter that every thread shares.
+class ParserUse {
+public:
+    ParserUse();
+    ~ParserUse();
+    ParserUse(const ParserUse&) = delete;
+    ParserUse& operator=(const ParserUse&) = delete;
+    bool Granted() const { return m_granted; }
+
+private:
+    bool m_granted;
+};
 
 // A line parsed into a list of the library's, read afterwards recipient by
 // recipient: Parse needs no lock of the caller's, and Read can hand each

@@ -5,7 +5,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdlib>
+
 #include "Calls.h"
+#include "Ending.h"
 #include "MailFields.h"
 #include "ParseMany.h"
 #include "PyText.h"
@@ -21,12 +24,20 @@ py::list Parse(py::handle line)
     {
         // Only the library's parse goes without the lock; the recipients
         // are read into Python strings straight from its arrays.
-        py::gil_scoped_release unlocked;
-        ok = list.Parse(text, &failure);
+        Unlocked unlocked;
+        ParserUse use;
+        if (use.Granted())
+            ok = list.Parse(text, &failure);
+        else
+            ok = false, failure = {"Parse", E_UNEXPECTED};
     }
     if (!ok) RaiseFailure(failure);
     return RecipientsResult(list);
 }
+
+// Ctrl-C (or any signal with a Python handler) is seen this often while the
+// lines are read: a check is an atomic load.
+constexpr size_t kLinesBetweenSignalChecks = 4096;
 
 py::list ParseManyLines(py::handle lines, int threads)
 {
@@ -35,10 +46,11 @@ py::list ParseManyLines(py::handle lines, int threads)
     py::list kept;
     std::deque<std::string> owned;
     std::vector<const char*> texts;
-    for (py::handle line : py::iter(lines)) {
+    ForEachItem(lines, [&](py::handle line) {
         kept.append(line);
         texts.push_back(TextPointer(line, "each line", &owned));
-    }
+        if (texts.size() % kLinesBetweenSignalChecks == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    });
     py::list out(texts.size());
     ManyFailure failure;
     bool failed = false;
@@ -47,19 +59,24 @@ py::list ParseManyLines(py::handle lines, int threads)
     // again while they are made; none of them can be part of a cycle.
     const bool collecting = PyGC_Disable();
     {
-        py::gil_scoped_release unlocked;
+        Unlocked unlocked;
         ParseMany(
             texts, unsigned(threads),
             [&](size_t first, const ChunkResults& results) {
-                // The lock is taken only to make the chunk's objects.
-                py::gil_scoped_acquire locked;
+                // The lock is taken only to make the chunk's objects, and to
+                // run the handlers of signals that came meanwhile (Ctrl-C's
+                // raises KeyboardInterrupt), which stops the threads.
+                unlocked.Relock();
+                bool go = true;
                 try {
                     StoreChunk(results, out, first);
-                    return true;
+                    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
                 } catch (...) {
                     error = std::current_exception();
-                    return false;
+                    go = false;
                 }
+                unlocked.Unlock();
+                return go;
             },
             &failure, &failed);
     }
@@ -91,7 +108,7 @@ py::object Quote(py::handle text, py::handle separators, bool ignoreSeparators)
         if (PyUnicode_Check(separators.ptr()) || PyBytes_Check(separators.ptr())) {
             list.push_back(TextArgument(separators, "a separator"));
         } else {
-            for (py::handle s : py::iter(separators)) list.push_back(TextArgument(s, "a separator"));
+            ForEachItem(separators, [&](py::handle s) { list.push_back(TextArgument(s, "a separator")); });
         }
     }
     std::string out;
@@ -169,17 +186,77 @@ parentheses, in a display name. A property that is not set is None.
 
 The interpreter's lock is released while the library parses.)"};
 
-}  // namespace
+void AddFunctions(py::module_& m);
 
-PYBIND11_MODULE(_recipline, m)
+// The module's one state is the process's (the parser, the Recipient and
+// Error types), and pybind11 (2.10) keeps its own for the process too,
+// bound to the first interpreter that uses it, its lock helpers taking
+// that interpreter's thread states: a second interpreter would share or
+// replace both, and pybind11's first use in one hangs. So the module is
+// made in the main interpreter only, and an import in any other raises
+// ImportError before pybind11 runs. Initialised in phases, so that each
+// import runs this check (a module initialised in one step is copied into
+// a later interpreter without it).
+int ExecModule(PyObject* module)
 {
-    m.doc() = "The recipline library's calls; use them through the recipline package.";
-    AddErrorType(m);
-    CallFailure failure;
-    if (!OpenParser(&failure)) RaiseFailure(failure, "loading recipline: ");
-    // The parser is released with the module, when the interpreter ends.
-    m.add_object("_parser", py::capsule(&m, [](void*) { CloseParser(); }));
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+        PyErr_SetString(PyExc_ImportError,
+                        "recipline cannot be imported in a subinterpreter: its state is the process's, and it "
+                        "runs in the main interpreter only");
+        return -1;
+    }
+    PYBIND11_ENSURE_INTERNALS_READY
+    try {
+        py::module_ m = py::reinterpret_borrow<py::module_>(module);
+        AddErrorType(m);
+        CallFailure failure;
+        if (!OpenParser(&failure)) RaiseFailure(failure, "loading recipline: ");
+        // The parser is released when the interpreter has ended, once the
+        // threads still in it (daemon threads' parse_many and parse) have
+        // come out: registered once for each interpreter's life.
+        static bool s_registered = false;
+        if (!s_registered) {
+            s_registered = true;
+            if (Py_AtExit([] {
+                    CloseParser();
+                    s_registered = false;
+                }) != 0)
+                std::atexit(CloseParser);
+        }
+        AddFunctions(m);
+        return 0;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    return -1;
+}
 
+PyModuleDef_Slot g_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&ExecModule)},
+#ifdef Py_mod_multiple_interpreters
+    {Py_mod_multiple_interpreters, Py_MOD_MULTIPLE_INTERPRETERS_NOT_SUPPORTED},
+#endif
+    {0, nullptr},
+};
+
+PyModuleDef g_module = {
+    PyModuleDef_HEAD_INIT,
+    "_recipline",
+    "The recipline library's calls; use them through the recipline package.",
+    0,
+    nullptr,
+    g_slots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+void AddFunctions(py::module_& m)
+{
     m.attr("RECIP_STYLE_LIST_DEFAULT") = RECIP_STYLE_LIST_DEFAULT;
     m.attr("RECIP_STYLE_ADDRESS_FIRST") = RECIP_STYLE_ADDRESS_FIRST;
     m.attr("RECIP_STYLE_INTERNET") = RECIP_STYLE_INTERNET;
@@ -203,7 +280,8 @@ default_threads), the results in the lines' order. The lines are read first;
 then the interpreter's lock is released until every line is parsed, so other
 Python threads run meanwhile. All threads share the module's one parser, which
 the library allows; each line's list is its own. When a line fails, Error
-names it ("line 3: ...").)");
+names it ("line 3: ..."). Signal handlers run between chunks of lines, so
+Ctrl-C stops it with KeyboardInterrupt.)");
 
     m.def(
         "format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
@@ -252,4 +330,12 @@ written, and decodes the display names afterwards, as
 `recipline parse --header` does. Returns the name as written and the
 recipients. Text that is no field, more than one field, or a field over
 16 MB raises ValueError.)");
+}
+
+}  // namespace
+
+extern "C" PYBIND11_EXPORT PyObject* PyInit__recipline()
+{
+    PYBIND11_CHECK_PYTHON_VERSION
+    return PyModuleDef_Init(&g_module);
 }

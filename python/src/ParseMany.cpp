@@ -55,6 +55,14 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
     auto parse = [&](size_t k) {
         Chunk& c = chunks[k];
         const size_t begin = k * chunkLines, end = std::min(count, begin + chunkLines);
+        // Held for one chunk at a time, so that the interpreter's exit
+        // waits for one chunk at most.
+        ParserUse use;
+        if (!use.Granted()) {
+            c.failed = true;
+            c.failure = {begin, {"Parse", E_UNEXPECTED}};
+            stop.store(true);
+        }
         c.results.recipients.reserve(end - begin);
         c.results.fields.reserve(3 * 4 * (end - begin));
         c.results.text.reserve(128 * (end - begin));
@@ -104,13 +112,22 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         for (size_t k = take(); k < chunkCount; k = take()) parse(k);
     };
 
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads than asked: the ones running share the work
+    // The threads are stopped and joined however this function is left.
+    struct Pool {
+        std::atomic<bool>& stop;
+        std::vector<std::thread> threads;
+        ~Pool()
+        {
+            stop.store(true);
+            for (std::thread& t : threads) t.join();
         }
+    } pool{stop, {}};
+    try {
+        pool.threads.reserve(threads);
+        for (unsigned t = 1; t < threads; ++t) pool.threads.emplace_back(work);
+    } catch (const std::exception&) {
+        // Fewer threads than asked (system_error, bad_alloc): the ones
+        // running share the work.
     }
 
     bool ok = true;
@@ -135,7 +152,8 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         }
     }
     stop.store(true);
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool.threads) t.join();
+    pool.threads.clear();
     // The chunks' memory belongs to the threads that parsed them: freed
     // here, once they are done, it takes no allocator lock a parsing thread
     // is waiting for.

@@ -44,7 +44,10 @@ using DeliverChunk = std::function<bool(size_t firstLine, const ChunkResults& re
 
 // threads 0 is one per core; never more threads than chunks. Returns false
 // when a line failed (*pFailed set, *pFailure says which) or deliver
-// stopped it.
+// stopped it; every thread it started has ended when it returns, or when an
+// exception leaves it. Each thread holds a ParserUse (Calls.h) for a chunk
+// at a time, the calling thread none while deliver runs; once the parser
+// closes, the next chunk fails with E_UNEXPECTED and the threads stop.
 // lines: zero-terminated texts that stay as they are until it returns.
 bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const DeliverChunk& deliver,
                ManyFailure* pFailure, bool* pFailed);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Ending.h"
 #include "HostObjects.h"
 
 namespace {
@@ -223,11 +224,13 @@ void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
 std::vector<RecipFields> RecipientsArgument(py::handle iterable)
 {
     std::vector<RecipFields> out;
-    for (py::handle item : py::iter(iterable)) {
+    ForEachItem(iterable, [&](py::handle item) {
         // A text of three characters is a sequence of three, but no recipient.
         if (PyUnicode_Check(item.ptr()) || PyBytes_Check(item.ptr()) || PyByteArray_Check(item.ptr()))
             throw py::type_error("a recipient must be a Recipient or a (name, type, address) tuple, not a text");
-        PyObject* seq = PySequence_Fast(item.ptr(), "a recipient must be a Recipient or a (name, type, address) tuple");
+        PyObject* seq = UnlessEnded([&] {
+            return PySequence_Fast(item.ptr(), "a recipient must be a Recipient or a (name, type, address) tuple");
+        });
         if (!seq) throw py::error_already_set();
         py::object owned = py::reinterpret_steal<py::object>(seq);
         if (PySequence_Fast_GET_SIZE(seq) != 3)
@@ -239,7 +242,7 @@ std::vector<RecipFields> RecipientsArgument(py::handle iterable)
         r.type = OptionalTextArgument(fields[1], "a recipient's type");
         r.address = OptionalTextArgument(fields[2], "a recipient's address");
         out.push_back(std::move(r));
-    }
+    });
     return out;
 }
 
@@ -257,12 +260,15 @@ void RaiseFailure(const CallFailure& failure, const std::string& where)
 
 void AddErrorType(py::module_& m)
 {
-    g_errorType =
-        PyErr_NewExceptionWithDoc("recipline.Error",
-                                  "A call of the library failed. code is its result code, a negative 32-bit number\n"
-                                  "(E_INVALIDARG is -2147024809, 0x80070057), name its name ('E_INVALIDARG', or None\n"
-                                  "for a code without one) and operation the library's operation ('Format').",
-                                  nullptr, nullptr);
+    // One class for the process: a module made again (imported anew after
+    // it left sys.modules) raises what the first one's callers catch.
+    if (!g_errorType)
+        g_errorType = PyErr_NewExceptionWithDoc(
+            "recipline.Error",
+            "A call of the library failed. code is its result code, a negative 32-bit number\n"
+            "(E_INVALIDARG is -2147024809, 0x80070057), name its name ('E_INVALIDARG', or None\n"
+            "for a code without one) and operation the library's operation ('Format').",
+            nullptr, nullptr);
     if (!g_errorType) throw py::error_already_set();
     m.add_object("Error", py::handle(g_errorType));
 }

@@ -43,7 +43,8 @@ std::vector<RecipFields> RecipientsArgument(py::handle iterable);
 // Raises recipline.Error for a failed call; where, when not empty, says
 // which input ("line 3: ").
 [[noreturn]] void RaiseFailure(const CallFailure& failure, const std::string& where = std::string());
-// Makes the exception class and adds it to the module as Error.
+// Makes the exception class (once a process) and adds it to the module as
+// Error.
 void AddErrorType(py::module_& m);
 
 #endif
