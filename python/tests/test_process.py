@@ -9,11 +9,11 @@ import textwrap
 import pytest
 
 
-def run(code, timeout=120):
+def run(code, env=None, timeout=120):
     # A hang (a subinterpreter's import once hung in pybind11) fails here
     # rather than holding the suite; nothing is measured.
     return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
-                          timeout=timeout, env=dict(os.environ))
+                          timeout=timeout, env=dict(os.environ, **(env or {})))
 
 
 @pytest.mark.parametrize("call, exit_at", [
@@ -45,7 +45,11 @@ def test_the_interpreter_ends_while_a_daemon_thread_is_in_the_module(call, exit_
         threading.Thread(target=work, daemon=True).start()
         ready.wait()
         print("exiting", flush=True)
-    """ % (exit_at, call))
+    """ % (exit_at, call), env={
+        # Under ThreadSanitizer: the threads of a parked thread's
+        # parse_many end and are never joined, by design.
+        "TSAN_OPTIONS": os.environ.get("TSAN_OPTIONS", "") + " report_thread_leaks=0",
+    })
     assert (result.returncode, result.stderr) == (0, "")
     # The thread was still at work when the process ended.
     assert result.stdout == "exiting\n"
