@@ -106,19 +106,26 @@ bool InWord(char32_t c)
 }
 
 // True when the invisible character at i of a name is one its script's
-// spelling calls for, inside a word: a zero width joiner or non-joiner
-// after a virama, a non-joiner between letters that join on both sides
-// of it (the contexts IDNA allows them in, RFC 5892 appendix A), and a zero
-// width space between two letters of a script written without spaces.
+// spelling calls for: a zero width joiner or non-joiner after a virama
+// (Malayalam writes its chillu letters so at the end of a word, Kannada an
+// explicit virama), a non-joiner between letters that join on both sides
+// of it (the contexts IDNA allows them in, RFC 5892 appendix A), and zero
+// width spaces between two letters of a script written without spaces
+// (Khmer text often has two in a row). At the start of a word, between
+// Latin letters or at the ends of a space-less run, they are findings.
 bool CalledForBySpelling(const std::vector<char32_t>& chars, size_t i)
 {
     const char32_t c = chars[i];
-    if ((c != 0x200B && c != 0x200C && c != 0x200D) || i == 0 || i + 1 >= chars.size()) return false;
-    if (!InWord(chars[i - 1]) || !InWord(chars[i + 1])) return false;
-    const CharacterTraits before = CharacterTraitsOf(chars[i - 1]);
-    if (c == 0x200B) return before.withoutSpaces && CharacterTraitsOf(chars[i + 1]).withoutSpaces;
-    if (before.virama) return true;
-    if (c == 0x200D) return false;
+    if (c == 0x200B) {
+        size_t begin = i, end = i;
+        while (begin > 0 && chars[begin - 1] == 0x200B) --begin;
+        while (end < chars.size() && chars[end] == 0x200B) ++end;
+        return begin > 0 && end < chars.size() && InWord(chars[begin - 1]) &&
+               CharacterTraitsOf(chars[begin - 1]).withoutSpaces && CharacterTraitsOf(chars[end]).withoutSpaces;
+    }
+    if ((c != 0x200C && c != 0x200D) || i == 0 || !InWord(chars[i - 1])) return false;
+    if (CharacterTraitsOf(chars[i - 1]).virama) return true;
+    if (c == 0x200D || i + 1 >= chars.size()) return false;
     size_t j = i;
     JoiningType left = JoiningType::None, right = JoiningType::None;
     while (j > 0 && (left = CharacterTraitsOf(chars[j - 1]).joining) == JoiningType::Transparent) --j;
