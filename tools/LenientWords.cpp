@@ -185,25 +185,51 @@ std::string ReadWordsLeniently(const std::string& text, std::vector<LenientWord>
 {
     std::string out;
     size_t pos = 0;
-    size_t lastWordEnd = std::string::npos;  // in out, just after the last word read
+    // The run of words being read: those parted only by blanks, of one
+    // charset and encoding, whose texts join before they are decoded (a
+    // mailer may split a character, or a Q escape, between two words).
+    std::string runWords, runCharset, runBytes, runQ;
+    char runEncoding = 0;
+    auto endRun = [&]() {
+        if (runWords.empty()) return;
+        const std::string leniently = CharsetLeniently(runCharset, runBytes + QLeniently(runQ));
+        if (pWords) pWords->push_back({runWords, leniently});
+        out += leniently;
+        runWords.clear();
+        runBytes.clear();
+        runQ.clear();
+    };
     while (pos < text.size()) {
         std::string charset, payload;
         char encoding = 0;
         const size_t length = WordAt(text, pos, &charset, &encoding, &payload);
         if (length == 0) {
+            size_t blanks = pos;
+            while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
+            std::string nextCharset, nextPayload;
+            char nextEncoding = 0;
+            // Blanks between two words go.
+            if (blanks > pos && !runWords.empty() && WordAt(text, blanks, &nextCharset, &nextEncoding, &nextPayload)) {
+                pos = blanks;
+                continue;
+            }
+            endRun();
             out += text[pos++];
             continue;
         }
-        // Blanks between two words go.
-        if (lastWordEnd != std::string::npos && out.find_first_not_of(" \t\r\n", lastWordEnd) == std::string::npos) {
-            out.resize(lastWordEnd);
+        const bool q = encoding == 'Q' || encoding == 'q';
+        if (!runWords.empty() && (Lower(charset) != Lower(runCharset) || (q != (runEncoding == 'Q')))) endRun();
+        if (!runWords.empty()) runWords += ' ';
+        runWords += text.substr(pos, length);
+        runCharset = charset;
+        runEncoding = q ? 'Q' : 'B';
+        if (q) {
+            runQ += payload;
+        } else {
+            runBytes += Base64Leniently(payload);
         }
-        const std::string bytes = encoding == 'B' || encoding == 'b' ? Base64Leniently(payload) : QLeniently(payload);
-        const std::string leniently = CharsetLeniently(charset, bytes);
-        if (pWords) pWords->push_back({text.substr(pos, length), leniently});
-        out += leniently;
-        lastWordEnd = out.size();
         pos += length;
     }
+    endRun();
     return out;
 }

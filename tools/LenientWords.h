@@ -15,13 +15,14 @@
 #include <vector>
 
 struct LenientWord {
-    std::string word;     // as written
+    std::string word;       // as written; words that were read together, parted by a space
     std::string leniently;  // UTF-8
 };
 
-// The text with each encoded word in it replaced by its lenient reading
-// (words parted only by blanks join, as in the strict decoder); the words
-// are added to *pWords, when not null.
+// The text with each encoded word in it replaced by its lenient reading;
+// words parted only by blanks join, and the texts of adjacent words of one
+// charset and encoding are decoded together (a Q escape or a character may
+// be split between them). The words are added to *pWords, when not null.
 std::string ReadWordsLeniently(const std::string& text, std::vector<LenientWord>* pWords);
 
 #endif

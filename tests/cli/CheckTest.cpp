@@ -137,6 +137,9 @@ TEST(LenientWords, ReadPastWhatTheStrictDecoderRefuses)
         {"=?koi8-r?Q?a=C1b?=", "ab"},
         // Words parted by blanks join; other text stays.
         {"x =?utf-8?Q?a?= =?utf-8?Q?b?= y", "x ab y"},
+        // A Q escape or a character split between words of one charset.
+        {"=?utf-8?Q?=C?= =?UTF-8?q?3=A9?=", "\xC3\xA9"},
+        {"=?utf-8?B?w6k=?= =?utf-8?Q?=C3?= =?utf-8?Q?=A9?=", "\xC3\xA9\xC3\xA9"},
         {"=?utf-8?Q?a b?=", "=?utf-8?Q?a b?="},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadWordsLeniently(c.pszText, nullptr), c.pszLeniently) << c.pszText;
