@@ -283,8 +283,8 @@ struct Rules {
             const bool name = pField == &r.displayName;
             for (size_t i = 0; i < chars.size(); ++i) {
                 if (!IsInvisible(chars[i]) || (name && CalledForBySpelling(chars, i))) continue;
-                Add("invisible", CodePointName(chars[i]) + " in the " + pszWhat + " at character " +
-                                     std::to_string(i + 1));
+                Add("invisible",
+                    CodePointName(chars[i]) + " in the " + pszWhat + " at character " + std::to_string(i + 1));
             }
         }
     }

@@ -17,8 +17,8 @@
 enum class JoiningType { None, Causing, Dual, Left, Right, Transparent };
 
 struct CharacterTraits {
-    bool invisible = false;      // Default_Ignorable_Code_Point or Bidi_Control
-    bool virama = false;         // canonical combining class 9
+    bool invisible = false;  // Default_Ignorable_Code_Point or Bidi_Control
+    bool virama = false;     // canonical combining class 9
     JoiningType joining = JoiningType::None;
     bool withoutSpaces = false;  // of a script written without spaces between words
 };

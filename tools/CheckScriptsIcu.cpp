@@ -93,8 +93,8 @@ CharacterTraits CharacterTraitsOf(char32_t code)
 {
     const UChar32 c = static_cast<UChar32>(code);
     CharacterTraits traits;
-    traits.invisible = u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-                       u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
+    traits.invisible =
+        u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
     traits.virama = u_getCombiningClass(c) == 9;
     traits.joining = static_cast<JoiningType>(u_getIntPropertyValue(c, UCHAR_JOINING_TYPE));
     UErrorCode status = U_ZERO_ERROR;
@@ -114,8 +114,8 @@ bool AsciiSkeleton(const std::string& text, std::string* pSkeleton)
     if (!pChecker || U_FAILURE(status) || text.empty() || text.size() > 1000 || !IsValidUtf8(text)) return false;
     std::vector<UChar> utf16(text.size() + 1), nfkc(4 * text.size() + 16), skeleton(4 * nfkc.size());
     int32_t n = 0;
-    u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &n, text.data(),
-                  static_cast<int32_t>(text.size()), &status);
+    u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &n, text.data(), static_cast<int32_t>(text.size()),
+                  &status);
     const int32_t length = n;
     // Each call is made again with room for the size it asked for.
     n = unorm2_normalize(pNfkc, utf16.data(), length, nfkc.data(), static_cast<int32_t>(nfkc.size()), &status);
@@ -125,8 +125,8 @@ bool AsciiSkeleton(const std::string& text, std::string* pSkeleton)
         n = unorm2_normalize(pNfkc, utf16.data(), length, nfkc.data(), n, &status);
     }
     const int32_t nfkcLength = n;
-    n = uspoof_getSkeleton(pChecker, 0, nfkc.data(), nfkcLength, skeleton.data(),
-                           static_cast<int32_t>(skeleton.size()), &status);
+    n = uspoof_getSkeleton(pChecker, 0, nfkc.data(), nfkcLength, skeleton.data(), static_cast<int32_t>(skeleton.size()),
+                           &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
         skeleton.resize(static_cast<size_t>(n));
