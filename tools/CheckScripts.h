@@ -5,9 +5,8 @@
 // skeleton), and the Unicode form of a punycode (xn--) label.
 // CheckScriptsIcu.cpp (Linux: ICU's properties, spoof checker and IDNA) and
 // CheckScriptsWin32.cpp (Windows: the same data from ICU compiled in,
-// CheckTables.h; the letters of Latin, Greek and Cyrillic alone for the
-// mixture of scripts, and the command's own punycode decoder) implement it;
-// the build takes one. Any thread may call these functions.
+// CheckTables.h, and the command's own punycode decoder) implement it; the
+// build takes one. Any thread may call these functions.
 #ifndef RECIPLINE_TOOLS_CHECKSCRIPTS_H
 #define RECIPLINE_TOOLS_CHECKSCRIPTS_H
 
@@ -50,7 +49,8 @@ bool LooksLikeAsciiLabel(const std::string& unicode, std::string* pLookAlike);
 // What does the checking, for --version: "ICU 72.1" or "the command's own tables".
 std::string ScriptDataName();
 
-// The smaller check both builds have: a word holding letters of two of
+// The smaller check both builds have, which the ICU build falls back on
+// when its spoof checker cannot be made: a word holding letters of two of
 // Latin, Greek and Cyrillic (the look-alikes of Latin letters).
 bool WordMixesLatinGreekCyrillic(const std::string& word, std::string* pScripts);
 

@@ -1,10 +1,10 @@
-// CheckScriptsWin32.cpp: the Windows build's Unicode data. The properties
-// of characters and the confusable skeletons are ICU's, compiled in
-// (CheckTables.h). Windows offers no spoof checker, so a word is flagged when it holds letters of two of
-// Latin, Greek and Cyrillic, the scripts whose letters pass for Latin ones;
-// other mixtures (Latin with Armenian or Cherokee, say) that ICU flags on
-// Linux pass here. Punycode goes through the command's own decoder, so the
-// result does not hang on what the installed Windows (or Wine) provides.
+// CheckScriptsWin32.cpp: the Windows build's Unicode data: ICU's, compiled
+// in (CheckTables.h), so that a text is judged as on Linux: the properties
+// of characters, the confusable skeletons, and the mixture of scripts by
+// the restriction levels of UTS #39 over Script_Extensions, as ICU's spoof
+// checker computes them. Punycode goes through the command's own decoder,
+// so the result does not hang on what the installed Windows (or Wine)
+// provides.
 #include "CheckScripts.h"
 #include "CheckTables.h"
 #include "Utf8.h"
@@ -37,7 +37,7 @@ bool AsciiSkeleton(const std::string& text, std::string* pSkeleton)
 
 bool WordMixesScripts(const std::string& word, std::string* pScripts)
 {
-    return WordMixesLatinGreekCyrillic(word, pScripts);
+    return TableWordMixesScripts(word, pScripts);
 }
 
 bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode)
@@ -48,5 +48,5 @@ bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode)
 
 std::string ScriptDataName()
 {
-    return std::string("ICU ") + CheckTablesIcuVersion() + "'s data compiled in; scripts mixed: Latin, Greek, Cyrillic";
+    return std::string("ICU ") + CheckTablesIcuVersion() + "'s data, compiled in";
 }

@@ -15,6 +15,11 @@ const char* CheckTablesIcuVersion();
 
 CharacterTraits TableCharacterTraits(char32_t code);
 
+// WordMixesScripts by the table: the restriction levels of UTS #39 as ICU's
+// spoof checker computes them from Script_Extensions, a word flagged when it
+// is less than highly restrictive; *pScripts as the ICU build names them.
+bool TableWordMixesScripts(const std::string& word, std::string* pScripts);
+
 // The confusable skeleton of the character's compatibility form, when that
 // is printable ASCII other than the character itself; nullptr otherwise.
 const char* TableAsciiSkeleton(char32_t code);

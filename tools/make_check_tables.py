@@ -6,8 +6,11 @@ builds judge a text alike:
 
   - the properties of each character as sorted ranges: invisible
     (Default_Ignorable_Code_Point or Bidi_Control), a virama (canonical
-    combining class 9), its Joining_Type, and whether its script is written
-    without spaces between words (Thai, Lao, Khmer, Myanmar, Han, Kana...);
+    combining class 9), its Joining_Type, whether its script is written
+    without spaces between words (Thai, Lao, Khmer, Myanmar, Han, Kana...),
+    its Script and its Script_Extensions (ICU's script codes), which the
+    mixture of scripts is judged by;
+  - the names of the scripts (ICU's uscript_getName);
   - the confusable skeleton (UTS #39, through ICU's spoof checker) of the
     compatibility form (NFKC) of each character, where that is printable
     ASCII other than the character itself: Cyrillic а is a, the fullwidth
@@ -58,6 +61,9 @@ def main():
     has_property = fn(uc, "u_hasBinaryProperty", ctypes.c_int8, ctypes.c_int32, ctypes.c_int)
     int_property = fn(uc, "u_getIntPropertyValue", ctypes.c_int32, ctypes.c_int32, ctypes.c_int)
     get_script = fn(uc, "uscript_getScript", ctypes.c_int, ctypes.c_int32, ctypes.POINTER(ctypes.c_int))
+    get_extensions = fn(uc, "uscript_getScriptExtensions", ctypes.c_int32, ctypes.c_int32,
+                        ctypes.POINTER(ctypes.c_int), ctypes.c_int32, ctypes.POINTER(ctypes.c_int))
+    script_name = fn(uc, "uscript_getName", ctypes.c_char_p, ctypes.c_int)
     short_name = fn(uc, "uscript_getShortName", ctypes.c_char_p, ctypes.c_int)
     get_version = fn(uc, "u_getVersion", None, ctypes.c_char * 4)
     spoof_open = fn(i18n, "uspoof_open", ctypes.c_void_p, ctypes.POINTER(ctypes.c_int))
@@ -86,18 +92,35 @@ def main():
         script = get_script(c, ctypes.byref(err))
         if err.value <= 0 and short_name(script).decode() in WITHOUT_SPACES:
             value |= NO_SPACES
-        return value
+        codes = (ctypes.c_int * 64)()
+        err = ctypes.c_int(0)
+        n = get_extensions(c, codes, 64, ctypes.byref(err))
+        extensions = tuple(sorted(codes[:n]))
+        return value, script, extensions
 
+    # Script_Extensions as sets in a flat list, each its size then its
+    # codes; a character whose set is its Script alone points at none.
+    extension_sets = []
+    extension_at = {}
     ranges = []
     for c in range(0x110000):
         if 0xD800 <= c <= 0xDFFF:
             continue
-        value = flags(c)
-        if ranges and ranges[-1][2] == value and ranges[-1][1] == c - 1:
+        value, script, extensions = flags(c)
+        if extensions == (script,):
+            at = 0xFFFF
+        else:
+            if extensions not in extension_at:
+                extension_at[extensions] = len(extension_sets)
+                extension_sets += [len(extensions)] + list(extensions)
+            at = extension_at[extensions]
+        key = (value, script, at)
+        if ranges and ranges[-1][2:] == list(key) and ranges[-1][1] == c - 1:
             ranges[-1][1] = c
         else:
-            ranges.append([c, c, value])
-    ranges = [r for r in ranges if r[2]]
+            ranges.append([c, c] + list(key))
+    # Unassigned code points (script Unknown, no property) are left out.
+    ranges = [r for r in ranges if r[2] or r[3] != 103 or r[4] != 0xFFFF]
 
     nfkc = nfkc_instance(ctypes.byref(status))
 
@@ -125,12 +148,22 @@ def main():
             skeletons.append((c, skeleton.decode()))
 
     print("// CheckTables.inc: written by tools/make_check_tables.py from ICU %s; do not edit." % icu_version)
-    print("// The character properties (CheckTables.h) as sorted ranges, and the")
-    print("// characters whose confusable skeleton is printable ASCII.")
+    print("// The character properties (CheckTables.h) as sorted ranges, the sets of")
+    print("// Script_Extensions, the scripts' names by code, and the characters whose")
+    print("// confusable skeleton is printable ASCII.")
     print('const char kCheckTablesIcuVersion[] = "%s";' % icu_version)
     print("const CharacterRange kCharacterRanges[] = {")
-    for first, last, value in ranges:
-        print("    {0x%04X, 0x%04X, %d}," % (first, last, value))
+    for first, last, value, script, at in ranges:
+        print("    {0x%04X, 0x%04X, %d, %d, 0x%04X}," % (first, last, value, script, at))
+    print("};")
+    print("const uint8_t kExtensionSets[] = {")
+    for i in range(0, len(extension_sets), 16):
+        print("    " + " ".join("%d," % v for v in extension_sets[i:i + 16]))
+    print("};")
+    print("const char* const kScriptNames[] = {")
+    for code in range(200):
+        name = script_name(code)
+        print('    "%s",' % (name.decode() if name else ""))
     print("};")
     print("const SkeletonEntry kAsciiSkeletons[] = {")
     for c, skeleton in skeletons:

@@ -170,6 +170,23 @@ TEST(CheckTables, AgreeWithIcu)
         if (!same) ++differences;
         EXPECT_TRUE(same) << CodePointName(c);
     }
+    // The restriction level from the table's Script_Extensions against the
+    // spoof checker: each character alone, after a Latin, before a Han and
+    // after a Cyrillic letter, and between Hiragana and Latin.
+    for (char32_t c = 0x80; c < 0xE01F0 && differences < 10; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x40000 && c < 0xE0000)) continue;
+        std::string text;
+        AppendUtf8(&text, c);
+        for (const std::string& word :
+             {text, "a" + text, text + "\xE7\x94\xB0", "\xD0\xB0" + text, "\xE3\x81\x82" + text + "a"}) {
+            std::string icuScripts, tableScripts;
+            const bool icu = WordMixesScripts(word, &icuScripts);
+            const bool table = TableWordMixesScripts(word, &tableScripts);
+            if (icu != table || icuScripts != tableScripts) ++differences;
+            EXPECT_EQ(icu, table) << CodePointName(c) << " in " << word;
+            EXPECT_EQ(icuScripts, tableScripts) << CodePointName(c) << " in " << word;
+        }
+    }
 #endif
 }
 
