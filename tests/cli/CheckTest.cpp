@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Check.h"
@@ -188,6 +189,36 @@ TEST(CheckTables, AgreeWithIcu)
         }
     }
 #endif
+}
+
+// The check's Unicode data (ICU's spoof checker and normaliser, made on
+// first use, or the compiled-in table) is shared by every thread: several
+// checking at once, from the first call on, find what one finds alone.
+TEST(Check, ThreadsCheckAtOnceAsOneAlone)
+{
+    const std::vector<Recipient> recipients = {
+        {"p\xD0\xB0ypal bob\xEF\xBC\xA0"
+         "bank.com",
+         "SMTP", "a@\xD1\x80\xD0\xB0\xD1\x83\xD1\x80\xD0\xB0\xD3\x8F.com"},
+        {"=?utf-7?Q?bob+AEA-bank.com?=", "SMTP", "e@x"},
+        {"\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB Ann\xE2\x80\x8BLee", "SMTP", "a@x"}};
+    std::vector<std::vector<std::string>> results(6);
+    std::vector<std::thread> threads;
+    for (std::vector<std::string>& result : results) {
+        threads.emplace_back([&recipients, &result]() {
+            for (int round = 0; round < 50; ++round) {
+                result.clear();
+                for (const CheckFinding& f : CheckRecipients(recipients, "", {}, true))
+                    result.push_back(f.reason + " " + f.evidence);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::vector<std::string> alone;
+    for (const CheckFinding& f : CheckRecipients(recipients, "", {}, true))
+        alone.push_back(f.reason + " " + f.evidence);
+    EXPECT_GE(alone.size(), 5u);
+    for (const std::vector<std::string>& result : results) EXPECT_EQ(result, alone);
 }
 
 TEST(Check, SyntaxErrorTextsComeFromTheLibrarysLines)
