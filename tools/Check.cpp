@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "CheckScripts.h"
+#include "LenientWords.h"
 #include "Utf8.h"
 
-const CheckReason kCheckReasons[10] = {
+const CheckReason kCheckReasons[12] = {
     {"name-address", "the display name holds an address other than the recipient's own"},
     {"extra-address", "a second address for the recipient, kept in its name after a syntax error"},
     {"quoted-local-part", "a quoted local part holds @, < or >"},
@@ -14,9 +15,11 @@ const CheckReason kCheckReasons[10] = {
     {"invisible", "an invisible or direction-changing character in the name or address"},
     {"mixed-script", "a word of the name or address mixes scripts"},
     {"punycode-mixed-script", "a punycode (xn--) domain label whose Unicode form mixes scripts"},
-    {"punycode-look-alike", "a punycode (xn--) label in another script that looks like an ASCII one (Linux)"},
+    {"punycode-look-alike", "a punycode (xn--) label in another script that looks like an ASCII one"},
+    {"unicode-look-alike", "a domain label written in Unicode, in another script, that looks like an ASCII one"},
     {"dropped-address", "an address in the line that the library kept in no recipient"},
     {"encoded-address", "an address that holds encoded words, which some readers decode and show"},
+    {"undecoded-word", "an encoded word that does not decode, which lenient readers show all the same"},
 };
 
 namespace {
@@ -32,9 +35,34 @@ bool SameAddress(const std::string& a, const std::string& b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+// The token with each character that looks like @ or a dot (the fullwidth
+// and the small commercial at, the fullwidth full stop: their skeleton is
+// "@" or ".") written as one.
+std::string FoldAtAndDot(const std::string& token)
+{
+    std::string folded;
+    size_t pos = 0;
+    char32_t c;
+    while (pos < token.size()) {
+        const size_t start = pos;
+        std::string skeleton;
+        if (!ReadUtf8(token, &pos, &c)) {
+            folded += token[start];
+            pos = start + 1;
+        } else if (c >= 0x80 && AsciiSkeleton(token.substr(start, pos - start), &skeleton) &&
+                   (skeleton == "@" || skeleton == ".")) {
+            folded += skeleton;
+        } else {
+            folded.append(token, start, pos - start);
+        }
+    }
+    return folded;
+}
+
 // The texts in the name that read as addresses: runs between blanks,
-// quotes, brackets, commas, semicolons and colons that hold an @ with text
-// on both sides (a dot at the end is a sentence's, not the address's).
+// quotes, brackets, commas, semicolons and colons that hold an @, or a
+// character that looks like one, with text on both sides (a dot at the end
+// is a sentence's, not the address's).
 std::vector<std::string> AddressesIn(const std::string& text)
 {
     std::vector<std::string> found;
@@ -47,17 +75,64 @@ std::vector<std::string> AddressesIn(const std::string& text)
         if (end == std::string::npos) end = text.size();
         std::string token = text.substr(begin, end - begin);
         while (!token.empty() && token.back() == '.') token.pop_back();
-        size_t at = token.find('@');
-        if (at != std::string::npos && at > 0 && at + 1 < token.size()) found.push_back(token);
+        bool ascii = true;
+        for (char c : token) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        const std::string folded = ascii ? token : FoldAtAndDot(token);
+        size_t at = folded.find('@');
+        if (at != std::string::npos && at > 0 && at + 1 < folded.size()) found.push_back(token);
         pos = end;
     }
     return found;
 }
 
+// Default ignorable and direction-changing characters (ICU's data), and the
+// Braille blank, which shows as a space and is none.
 bool IsInvisible(char32_t c)
 {
-    return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+    if (c < 0xA0) return false;
+    return c == 0x2800 || CharacterTraitsOf(c).invisible;
+}
+
+bool BreaksWord(char32_t c)
+{
+    return c == 0xA0 || (c >= 0x2000 && c <= 0x206F && !IsInvisible(c)) || (c >= 0x3000 && c <= 0x303F);
+}
+
+// A letter, digit or mark of a word: not a separator, not invisible.
+bool InWord(char32_t c)
+{
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return !BreaksWord(c) && !IsInvisible(c);
+}
+
+// True when the invisible character at i of a name is one its script's
+// spelling calls for: a zero width joiner or non-joiner after a virama
+// (Malayalam writes its chillu letters so at the end of a word, Kannada an
+// explicit virama), a non-joiner between letters that join on both sides
+// of it (the contexts IDNA allows them in, RFC 5892 appendix A), and zero
+// width spaces between two letters of a script written without spaces
+// (Khmer text often has two in a row). At the start of a word, between
+// Latin letters or at the ends of a space-less run, they are findings.
+bool CalledForBySpelling(const std::vector<char32_t>& chars, size_t i)
+{
+    const char32_t c = chars[i];
+    if (c == 0x200B) {
+        size_t begin = i, end = i;
+        while (begin > 0 && chars[begin - 1] == 0x200B) --begin;
+        while (end < chars.size() && chars[end] == 0x200B) ++end;
+        return begin > 0 && end < chars.size() && InWord(chars[begin - 1]) &&
+               CharacterTraitsOf(chars[begin - 1]).withoutSpaces && CharacterTraitsOf(chars[end]).withoutSpaces;
+    }
+    if ((c != 0x200C && c != 0x200D) || i == 0 || !InWord(chars[i - 1])) return false;
+    if (CharacterTraitsOf(chars[i - 1]).virama) return true;
+    if (c == 0x200D || i + 1 >= chars.size()) return false;
+    size_t j = i;
+    JoiningType left = JoiningType::None, right = JoiningType::None;
+    while (j > 0 && (left = CharacterTraitsOf(chars[j - 1]).joining) == JoiningType::Transparent) --j;
+    size_t k = i + 1;
+    while (k < chars.size() && (right = CharacterTraitsOf(chars[k]).joining) == JoiningType::Transparent) ++k;
+    return (left == JoiningType::Left || left == JoiningType::Dual) &&
+           (right == JoiningType::Right || right == JoiningType::Dual);
 }
 
 // Words for the script test: runs between ASCII characters other than
@@ -78,7 +153,7 @@ std::vector<std::string> WordsOf(const std::string& text)
         } else if (c < 0x80) {
             breaks = !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
         } else {
-            breaks = c == 0xA0 || (c >= 0x2000 && c <= 0x206F && !IsInvisible(c)) || (c >= 0x3000 && c <= 0x303F);
+            breaks = BreaksWord(c);
         }
         if (breaks) {
             if (!word.empty()) words.push_back(word);
@@ -193,17 +268,23 @@ struct Rules {
         for (auto [pField, pszWhat] : {std::pair{&r.displayName, "display name"}, {&r.address, "address"}}) {
             if (!*pField) continue;
             const std::string& text = **pField;
-            size_t pos = 0, count = 0;
+            std::vector<char32_t> chars;
+            size_t pos = 0;
             char32_t c;
             while (pos < text.size()) {
                 if (!ReadUtf8(text, &pos, &c)) {
                     ++pos;
                     c = 0;
                 }
-                ++count;
-                if (IsInvisible(c))
-                    Add("invisible",
-                        CodePointName(c) + " in the " + pszWhat + " at character " + std::to_string(count));
+                chars.push_back(c);
+            }
+            // A name is text of a language; an address has no spelling
+            // that calls for an invisible character.
+            const bool name = pField == &r.displayName;
+            for (size_t i = 0; i < chars.size(); ++i) {
+                if (!IsInvisible(chars[i]) || (name && CalledForBySpelling(chars, i))) continue;
+                Add("invisible",
+                    CodePointName(chars[i]) + " in the " + pszWhat + " at character " + std::to_string(i + 1));
             }
         }
     }
@@ -235,8 +316,20 @@ struct Rules {
             if (dot == std::string::npos) dot = domain.size();
             std::string label = domain.substr(pos, dot - pos);
             std::string unicode, scripts;
-            if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") &&
-                PunycodeLabelToUnicode(label, &unicode)) {
+            bool ascii = true;
+            for (char c : label) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            if (!ascii) {
+                // A label in Unicode as written: its mixture of scripts is
+                // the address's own (Scripts); a label wholly in another
+                // script may look like an ASCII one.
+                bool mixed = false;
+                for (const std::string& word : WordsOf(label)) mixed = mixed || WordMixesScripts(word, &scripts);
+                std::string lookAlike;
+                if (!mixed && LooksLikeAsciiLabel(label, &lookAlike)) {
+                    Add("unicode-look-alike", label + " (looks like " + lookAlike + ")");
+                }
+            } else if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") &&
+                       PunycodeLabelToUnicode(label, &unicode)) {
                 bool mixed = false;
                 for (const std::string& word : WordsOf(unicode)) {
                     if (WordMixesScripts(word, &scripts)) {
@@ -252,6 +345,21 @@ struct Rules {
             }
             pos = dot + 1;
         }
+    }
+
+    // Encoded words left in a decoded name did not decode: a finding, and
+    // the name is checked again as lenient readers show it.
+    void UndecodedWords(const Recipient& r)
+    {
+        if (!r.displayName || r.displayName->find("=?") == std::string::npos) return;
+        std::vector<LenientWord> words;
+        Recipient lenient = r;
+        lenient.displayName = ReadWordsLeniently(*r.displayName, &words);
+        if (words.empty()) return;
+        for (const LenientWord& w : words) Add("undecoded-word", w.word + " (read leniently: " + w.leniently + ")");
+        NameAddresses(lenient);
+        Invisible(lenient);
+        Scripts(lenient);
     }
 };
 
@@ -285,7 +393,7 @@ void DroppedAddresses(const std::vector<Recipient>& recipients, const std::strin
 }  // namespace
 
 std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
-                                          const std::vector<std::string>& syntaxErrors)
+                                          const std::vector<std::string>& syntaxErrors, bool namesDecoded)
 {
     std::vector<CheckFinding> findings;
     Rules rules{line, syntaxErrors, &findings};
@@ -297,6 +405,7 @@ std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipien
         rules.Invisible(r);
         rules.Scripts(r);
         rules.Punycode(r);
+        if (namesDecoded) rules.UndecodedWords(r);
     }
     DroppedAddresses(recipients, line, &findings);
     return findings;

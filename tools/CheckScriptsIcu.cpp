@@ -1,4 +1,6 @@
-// CheckScriptsIcu.cpp: the Linux build's script checks, through ICU. A word
+// CheckScriptsIcu.cpp: the Linux build's Unicode data, from ICU: the
+// properties of characters, the confusable skeleton (after NFKC, as UTS #39
+// takes identifiers) and the script checks. A word
 // is flagged when ICU's spoof checker finds it below the "highly
 // restrictive" level: one script, or Latin with the scripts Chinese,
 // Japanese and Korean write beside it. Punycode labels go through ICU's
@@ -7,11 +9,15 @@
 // The checker and the IDNA object are made once, on first use (a
 // function-local static, so safely from any thread), and ICU allows any
 // number of threads to use them at once for checking.
+#include <unicode/uchar.h>
 #include <unicode/uidna.h>
+#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
+#include <unicode/ustring.h>
 #include <unicode/uversion.h>
 
+#include <cstring>
 #include <vector>
 
 #include "CheckScripts.h"
@@ -83,23 +89,56 @@ bool WordMixesScripts(const std::string& word, std::string* pScripts)
     return true;
 }
 
-bool LooksLikeAsciiLabel(const std::string& unicode, std::string* pLookAlike)
+CharacterTraits CharacterTraitsOf(char32_t code)
+{
+    const UChar32 c = static_cast<UChar32>(code);
+    CharacterTraits traits;
+    traits.invisible =
+        u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
+    traits.virama = u_getCombiningClass(c) == 9;
+    traits.joining = static_cast<JoiningType>(u_getIntPropertyValue(c, UCHAR_JOINING_TYPE));
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    const char* pszScript = U_SUCCESS(status) ? uscript_getShortName(script) : nullptr;
+    for (const char* pszWithout : kScriptsWithoutSpaces) {
+        traits.withoutSpaces = traits.withoutSpaces || (pszScript && std::strcmp(pszScript, pszWithout) == 0);
+    }
+    return traits;
+}
+
+bool AsciiSkeleton(const std::string& text, std::string* pSkeleton)
 {
     const USpoofChecker* pChecker = Checker();
-    if (!pChecker || unicode.empty() || unicode.size() > 1000 || !IsValidUtf8(unicode)) return false;
-    bool ascii = true;
-    for (char c : unicode) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return false;
-    std::vector<char> skeleton(4 * unicode.size() + 16);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = uspoof_getSkeletonUTF8(pChecker, 0, unicode.data(), static_cast<int32_t>(unicode.size()),
-                                       skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
-    if (U_FAILURE(status) || n <= 0) return false;
-    std::string text(skeleton.data(), static_cast<size_t>(n));
-    for (char c : text) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    const UNormalizer2* pNfkc = unorm2_getNFKCInstance(&status);
+    if (!pChecker || U_FAILURE(status) || text.empty() || text.size() > 1000 || !IsValidUtf8(text)) return false;
+    std::vector<UChar> utf16(text.size() + 1), nfkc(4 * text.size() + 16), skeleton(4 * nfkc.size());
+    int32_t n = 0;
+    u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &n, text.data(), static_cast<int32_t>(text.size()),
+                  &status);
+    const int32_t length = n;
+    // Each call is made again with room for the size it asked for.
+    n = unorm2_normalize(pNfkc, utf16.data(), length, nfkc.data(), static_cast<int32_t>(nfkc.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        nfkc.resize(static_cast<size_t>(n));
+        n = unorm2_normalize(pNfkc, utf16.data(), length, nfkc.data(), n, &status);
     }
-    *pLookAlike = text;
+    const int32_t nfkcLength = n;
+    n = uspoof_getSkeleton(pChecker, 0, nfkc.data(), nfkcLength, skeleton.data(), static_cast<int32_t>(skeleton.size()),
+                           &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        skeleton.resize(static_cast<size_t>(n));
+        n = uspoof_getSkeleton(pChecker, 0, nfkc.data(), nfkcLength, skeleton.data(), n, &status);
+    }
+    if (U_FAILURE(status) || n <= 0) return false;
+    std::string ascii;
+    for (int32_t i = 0; i < n; ++i) {
+        if (skeleton[i] < 0x21 || skeleton[i] >= 0x7F) return false;
+        ascii += static_cast<char>(skeleton[i]);
+    }
+    *pSkeleton = ascii;
     return true;
 }
 

@@ -1,14 +1,43 @@
-// CheckScriptsWin32.cpp: the Windows build's script checks. Windows offers
-// no spoof checker, so a word is flagged when it holds letters of two of
-// Latin, Greek and Cyrillic, the scripts whose letters pass for Latin ones;
-// other mixtures (Latin with Armenian or Cherokee, say) that ICU flags on
-// Linux pass here. Punycode goes through the command's own decoder, so the
-// result does not hang on what the installed Windows (or Wine) provides.
+// CheckScriptsWin32.cpp: the Windows build's Unicode data: ICU's, compiled
+// in (CheckTables.h), so that a text is judged as on Linux: the properties
+// of characters, the confusable skeletons, and the mixture of scripts by
+// the restriction levels of UTS #39 over Script_Extensions, as ICU's spoof
+// checker computes them. Punycode goes through the command's own decoder,
+// so the result does not hang on what the installed Windows (or Wine)
+// provides.
 #include "CheckScripts.h"
+#include "CheckTables.h"
+#include "Utf8.h"
+
+CharacterTraits CharacterTraitsOf(char32_t code)
+{
+    return TableCharacterTraits(code);
+}
+
+// Character by character: the table holds each character's skeleton.
+bool AsciiSkeleton(const std::string& text, std::string* pSkeleton)
+{
+    if (text.empty() || text.size() > 1000) return false;
+    std::string ascii;
+    size_t pos = 0;
+    char32_t code;
+    while (pos < text.size()) {
+        if (!ReadUtf8(text, &pos, &code)) return false;
+        if (const char* pszSkeleton = TableAsciiSkeleton(code)) {
+            ascii += pszSkeleton;
+        } else if (code >= 0x21 && code < 0x7F) {
+            ascii += static_cast<char>(code);
+        } else {
+            return false;
+        }
+    }
+    *pSkeleton = ascii;
+    return true;
+}
 
 bool WordMixesScripts(const std::string& word, std::string* pScripts)
 {
-    return WordMixesLatinGreekCyrillic(word, pScripts);
+    return TableWordMixesScripts(word, pScripts);
 }
 
 bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode)
@@ -19,10 +48,5 @@ bool PunycodeLabelToUnicode(const std::string& label, std::string* pUnicode)
 
 std::string ScriptDataName()
 {
-    return "the command's own tables (Latin, Greek, Cyrillic)";
-}
-
-bool LooksLikeAsciiLabel(const std::string&, std::string*)
-{
-    return false;
+    return std::string("ICU ") + CheckTablesIcuVersion() + "'s data, compiled in";
 }

@@ -1,5 +1,6 @@
 // ScriptRanges.cpp: the checks both builds have without a Unicode library:
-// the letters of Latin, Greek and Cyrillic, and RFC 3492's punycode.
+// the letters of Latin, Greek and Cyrillic, RFC 3492's punycode, and the
+// look-alike test on a skeleton.
 #include <cstdint>
 
 #include "CheckScripts.h"
@@ -57,6 +58,22 @@ bool WordMixesLatinGreekCyrillic(const std::string& word, std::string* pScripts)
     }
     if (count < 2) return false;
     *pScripts = names;
+    return true;
+}
+
+const char* const kScriptsWithoutSpaces[16] = {"Thai", "Laoo", "Khmr", "Mymr", "Hani", "Hira", "Kana", "Tibt",
+                                               "Yiii", "Tale", "Talu", "Lana", "Tavt", "Bali", "Java", "Bugi"};
+
+bool LooksLikeAsciiLabel(const std::string& unicode, std::string* pLookAlike)
+{
+    bool ascii = true;
+    for (char c : unicode) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    std::string skeleton;
+    if (ascii || !AsciiSkeleton(unicode, &skeleton)) return false;
+    for (char c : skeleton) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    *pLookAlike = skeleton;
     return true;
 }
 

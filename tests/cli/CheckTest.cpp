@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Check.h"
 #include "CheckScripts.h"
+#include "CheckTables.h"
 #include "DisplayWidth.h"
+#include "LenientWords.h"
 #include "OutputForms.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -100,6 +104,121 @@ TEST(Check, FindingsNameTheirRecipientAndEvidence)
     // Each rule once per recipient and evidence, however often the text repeats.
     recipients = {{"a@b a@b", "SMTP", "c@d"}};
     EXPECT_EQ(CheckRecipients(recipients, "", {}).size(), 1u);
+}
+
+// The names' encoded words were decoded; one left did not decode.
+TEST(Check, AnUndecodedWordIsAFindingAndIsReadLeniently)
+{
+    const std::vector<Recipient> recipients = {{"=?utf-8?Q?bob=40bank.com=FF?=", "SMTP", "evil@x.com"}};
+    std::vector<std::string> reasons;
+    for (const CheckFinding& f : CheckRecipients(recipients, "", {}, true)) reasons.push_back(f.evidence);
+    EXPECT_EQ(reasons, (std::vector<std::string>{"=?utf-8?Q?bob=40bank.com=FF?= (read leniently: bob@bank.com)",
+                                                 "bob@bank.com"}));
+    // Not decoded at all (--raw): the words are as written, no finding.
+    EXPECT_TRUE(CheckRecipients(recipients, "", {}, false).empty());
+}
+
+TEST(LenientWords, ReadPastWhatTheStrictDecoderRefuses)
+{
+    const struct {
+        const char* pszText;
+        const char* pszLeniently;
+    } cases[] = {
+        {"=?utf-8?B?Ym9iQGJhbmsuY29t=?=", "bob@bank.com"},
+        {"=?UTF-8?b?Ym9i=QGJh?=", "bob@ba"},
+        {"=?utf-8?Q?a=3Db=?=", "a=b"},
+        {"=?utf-8?Q?a=ZZ_b?=", "aZZ b"},
+        {"=?utf-8?Q?caf=C3=A9=FF?=", "caf\xC3\xA9"},
+        {"=?utf-7?Q?bob+AEA-bank.com?=", "bob@bank.com"},
+        {"=?utf-7?Q?a+-b?=", "a+b"},
+        {"=?utf-16?B?/v8AYgBA?=", "b@"},
+        {"=?UTF-16LE?B?YgBAAA==?=", "b@"},
+        {"=?utf-16be?B?2D3eAA==?=", "\xF0\x9F\x98\x80"},
+        {"=?iso-8859-1?Q?J=FCrgen?=", "J\xC3\xBCrgen"},
+        {"=?koi8-r?Q?a=C1b?=", "ab"},
+        // Words parted by blanks join; other text stays.
+        {"x =?utf-8?Q?a?= =?utf-8?Q?b?= y", "x ab y"},
+        // A Q escape or a character split between words of one charset.
+        {"=?utf-8?Q?=C?= =?UTF-8?q?3=A9?=", "\xC3\xA9"},
+        {"=?utf-8?B?w6k=?= =?utf-8?Q?=C3?= =?utf-8?Q?=A9?=", "\xC3\xA9\xC3\xA9"},
+        {"=?utf-8?Q?a b?=", "=?utf-8?Q?a b?="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadWordsLeniently(c.pszText, nullptr), c.pszLeniently) << c.pszText;
+}
+
+// The Windows build's compiled-in data against the ICU it was made from,
+// character by character (the Linux build has both).
+TEST(CheckTables, AgreeWithIcu)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no ICU in the Windows build";
+#else
+    if (ScriptDataName() != std::string("ICU ") + CheckTablesIcuVersion()) {
+        GTEST_SKIP() << "the table is from ICU " << CheckTablesIcuVersion() << ", the build has " << ScriptDataName()
+                     << ": run tools/make_check_tables.py";
+    }
+    size_t differences = 0;
+    for (char32_t c = 0; c < 0x110000 && differences < 10; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const CharacterTraits icu = CharacterTraitsOf(c), table = TableCharacterTraits(c);
+        std::string text, skeleton;
+        AppendUtf8(&text, c);
+        const char* pszTable = TableAsciiSkeleton(c);
+        const bool icuAscii = AsciiSkeleton(text, &skeleton) && (skeleton != text);
+        const bool same = icu.invisible == table.invisible && icu.virama == table.virama &&
+                          icu.joining == table.joining && icu.withoutSpaces == table.withoutSpaces &&
+                          icuAscii == (pszTable != nullptr) && (!pszTable || skeleton == pszTable);
+        if (!same) ++differences;
+        EXPECT_TRUE(same) << CodePointName(c);
+    }
+    // The restriction level from the table's Script_Extensions against the
+    // spoof checker: each character alone, after a Latin, before a Han and
+    // after a Cyrillic letter, and between Hiragana and Latin.
+    for (char32_t c = 0x80; c < 0xE01F0 && differences < 10; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x40000 && c < 0xE0000)) continue;
+        std::string text;
+        AppendUtf8(&text, c);
+        for (const std::string& word :
+             {text, "a" + text, text + "\xE7\x94\xB0", "\xD0\xB0" + text, "\xE3\x81\x82" + text + "a"}) {
+            std::string icuScripts, tableScripts;
+            const bool icu = WordMixesScripts(word, &icuScripts);
+            const bool table = TableWordMixesScripts(word, &tableScripts);
+            if (icu != table || icuScripts != tableScripts) ++differences;
+            EXPECT_EQ(icu, table) << CodePointName(c) << " in " << word;
+            EXPECT_EQ(icuScripts, tableScripts) << CodePointName(c) << " in " << word;
+        }
+    }
+#endif
+}
+
+// The check's Unicode data (ICU's spoof checker and normaliser, made on
+// first use, or the compiled-in table) is shared by every thread: several
+// checking at once, from the first call on, find what one finds alone.
+TEST(Check, ThreadsCheckAtOnceAsOneAlone)
+{
+    const std::vector<Recipient> recipients = {
+        {"p\xD0\xB0ypal bob\xEF\xBC\xA0"
+         "bank.com",
+         "SMTP", "a@\xD1\x80\xD0\xB0\xD1\x83\xD1\x80\xD0\xB0\xD3\x8F.com"},
+        {"=?utf-7?Q?bob+AEA-bank.com?=", "SMTP", "e@x"},
+        {"\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB Ann\xE2\x80\x8BLee", "SMTP", "a@x"}};
+    std::vector<std::vector<std::string>> results(6);
+    std::vector<std::thread> threads;
+    for (std::vector<std::string>& result : results) {
+        threads.emplace_back([&recipients, &result]() {
+            for (int round = 0; round < 50; ++round) {
+                result.clear();
+                for (const CheckFinding& f : CheckRecipients(recipients, "", {}, true))
+                    result.push_back(f.reason + " " + f.evidence);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::vector<std::string> alone;
+    for (const CheckFinding& f : CheckRecipients(recipients, "", {}, true))
+        alone.push_back(f.reason + " " + f.evidence);
+    EXPECT_GE(alone.size(), 5u);
+    for (const std::vector<std::string>& result : results) EXPECT_EQ(result, alone);
 }
 
 TEST(Check, SyntaxErrorTextsComeFromTheLibrarysLines)
