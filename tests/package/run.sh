@@ -13,7 +13,10 @@
 #  - the win32 build installed (bin/, include/, lib/ with both import
 #    libraries and the .def), its version resources, the Microsoft import
 #    library's three decorated names, the example linked through the mingw
-#    import library and run under Wine, and the CPack ZIP.
+#    import library and run under Wine, and the CPack ZIP;
+#  - the steps of README.md and examples/README.md (install, Python, the
+#    examples, Windows) run from their own text, so that they cannot drift
+#    from what works.
 # The builds are kept in build/package-native and build/package-win32 so
 # that runs after the first are quick; everything else lives in a scratch
 # folder that is removed at the end. Nothing is installed on the system.
@@ -90,6 +93,27 @@ configure_build() {
     local preset=$1 dir=$2
     cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF &&
         cmake --build "$dir" -j "$jobs"
+}
+
+# readme_steps FILE NAME DIR [OLD=NEW...]: runs the block NAME of FILE as
+# it is written (tests/package/readme_steps.py), in DIR, where examples/,
+# cmake/ and build/ are the tree's, with nothing of the caller's
+# environment but a Wine prefix of the suite's own. OLD=NEW are paths of
+# the README that stand for folders of the suite.
+readme_steps() {
+    local file=$1 name=$2 dir=$3
+    shift 3
+    mkdir -p "$dir" && for d in examples cmake build; do ln -sfn "$root/$d" "$dir/$d"; done &&
+        python3 tests/package/readme_steps.py "$root/$file" "$name" "$@" >"$dir/$name.sh" &&
+        (cd "$dir" && run_clean "" env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all \
+            WINEDLLOVERRIDES=mscoree,mshtml= bash "$name.sh")
+}
+
+# The README's Python session, as a doctest against the module of the build.
+readme_python() {
+    python3 tests/package/readme_steps.py --raw README.md python >"$work/native/readme-python.txt" &&
+        run_clean "" env PYTHONPATH="$root/build/package-native/python" /usr/bin/python3 -m doctest \
+            "$work/native/readme-python.txt"
 }
 
 # --- the native build, installed -------------------------------------------
@@ -200,6 +224,15 @@ suite_native() {
     check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
+    # The README's own steps, with /opt/recipline and /tmp in the suite's folder.
+    local steps=$work/native/steps subs=(build/native=build/package-native /opt/recipline="$work/native/opt"
+        /tmp/="$work/native/tmp/")
+    mkdir -p "$work/native/tmp"
+    check native-readme-install readme_steps README.md install "$steps" "${subs[@]}" &&
+        for b in cmake pkg-config; do
+            check "native-readme-example-$b" readme_steps examples/README.md "$b" "$steps" "${subs[@]}"
+        done
+    check native-readme-python readme_python
 }
 
 # --- the Debian packages -----------------------------------------------------
@@ -330,6 +363,12 @@ suite_win32() {
     check win32-example-import-library win32_example
     check win32-command-installed win32_command
     check win32-zip win32_zip
+    local steps=$work/win32/steps subs=(build/win32=build/package-win32 C:/recipline="$work/win32/C/recipline")
+    check win32-readme-install readme_steps README.md windows "$steps" "${subs[@]}" &&
+        wineboot_once &&
+        for b in mingw mingw-cmake; do
+            check "win32-readme-example-$b" readme_steps examples/README.md "$b" "$steps" "${subs[@]}"
+        done
 }
 
 parts=("$@")
