@@ -8,8 +8,11 @@
 #   lib/pkgconfig/recipline.pc                for pkg-config
 #   lib/cmake/recipline/                      for find_package(recipline CONFIG)
 #   share/man/man1/recipline.1 (Linux)        the manual page
+#   share/doc/recipline/html (doc/html on Windows)
+#                                             the reference manual, with
+#                                             RECIPLINE_DOCS (docs/)
 # lib stands for GNUInstallDirs' CMAKE_INSTALL_LIBDIR (lib/x86_64-linux-gnu on
-# Debian). Components: "runtime" (library, command, manual) and "dev".
+# Debian). Components: "runtime" (library, command, manual), "dev" and "doc".
 include(CMakePackageConfigHelpers)
 
 set(RECIPLINE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/recipline)

@@ -91,7 +91,7 @@ resolves_under() {
 
 configure_build() {
     local preset=$1 dir=$2
-    cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF &&
+    cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF -DRECIPLINE_DOCS=ON &&
         cmake --build "$dir" -j "$jobs"
 }
 
@@ -123,7 +123,8 @@ native_install() {
     cmake --install build/package-native --prefix "$stage" &&
         has_files "$stage" bin/recipline include/recipline/recipline.h lib/librecipline.so \
             "lib/librecipline.so.1" lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
-            lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 &&
+            lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 \
+            share/doc/recipline/html/index.html share/doc/recipline/html/behaviours.html &&
         bash tests/host/check_exports.sh "$stage/lib/librecipline.so"
 }
 
@@ -250,8 +251,11 @@ deb_unpack() {
     for p in librecipline1 librecipline-dev recipline python3-recipline; do
         dpkg -x "$work/deb/${p}_${version}_${arch}.deb" "$work/deb/root" || return 1
     done
+    dpkg -x "$work/deb/librecipline-doc_${version}_all.deb" "$work/deb/root" || return 1
     local libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-    has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h &&
+    has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h \
+        usr/share/doc/librecipline-doc/html/index.html usr/share/doc/librecipline-doc/html/behaviours.html \
+        usr/share/doc/librecipline-dev/examples/parse_format.cpp &&
         bash tests/host/check_exports.sh "$libdir/librecipline.so.1"
 }
 
@@ -343,7 +347,7 @@ win32_zip() {
     (cd build/package-win32 && cpack -G ZIP -B "$work/win32/cpack") &&
         python3 -m zipfile -l "$zip" >"$work/win32/zip.txt" &&
         for f in bin/recipline.dll bin/recipline.exe include/recipline/recipline.h lib/librecipline.dll.a \
-            lib/recipline.lib lib/recipline.def; do
+            lib/recipline.lib lib/recipline.def doc/html/index.html doc/html/behaviours.html; do
             grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }
         done
     # Unpacked anywhere, its pkg-config file points into the unpacked tree.
