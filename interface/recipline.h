@@ -17,7 +17,9 @@
 /// Link with -lrecipline (pkg-config recipline, or the CMake package's
 /// recipline::recipline), or on Windows with the import library of
 /// recipline.dll; a host may also load the module at run time and look the
-/// factories up by name (the PFN_ types at the end).
+/// factories up by name (the PFN_ types at the end). Compiled as C, the
+/// header declares the same interfaces as tables of function pointers (the
+/// C view, a page of its own in the manual).
 ///
 /// The library is reached only through the three factories below; each hands
 /// out one object behind an abstract interface. Every operation but Release
@@ -178,6 +180,7 @@ typedef int32_t HRESULT;
 #define RECIP_FORMAT_NO_TYPE_PREFIX 4
 /// @}
 
+#ifdef __cplusplus
 /// One recipient: display name, address type and address (CreateIRecip,
 /// IRecipList::GetAt, IRecipList::RemoveAt).
 class IRecip {
@@ -329,6 +332,88 @@ public:
     /// The library's own: hosts end an object with Release, never delete.
     virtual ~IRecipParser() {}
 };
+
+#else
+/* The C view: the same objects, each a pointer to a table of its methods
+   in the slots of the classes above, called with the object first, as
+   This. The tables end before the destructor's slots, which belong to the
+   library.
+
+       IRecipParser* parser = NULL;
+       IRecipList* list = NULL;
+       if (CreateIRecipParser(&parser) == S_OK && parser &&
+           parser->lpVtbl->Parse(parser, "John Smith <jsmith@host>", &list) == S_OK && list)
+           list->lpVtbl->Release(list);
+       if (parser) parser->lpVtbl->Release(parser);
+
+   On 32-bit Windows the methods use the thiscall convention (This in ECX),
+   which C reaches only through the thiscall attribute of GCC and clang
+   (mingw-w64, clang for i686-pc-windows-msvc). Microsoft's C compiler has
+   no way to declare it, and cannot call these methods. Elsewhere the
+   methods use the platform's C convention. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#if defined(__GNUC__) || defined(__clang__)
+#define RECIPLINE_METHOD __attribute__((thiscall))
+// GCC applies the attribute in C too, and says that it is meant for C++
+// methods: here it is just that.
+#if defined(__GNUC__) && !defined(__clang__)
+#define RECIPLINE_C_VIEW_BEGIN _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wattributes\"")
+#define RECIPLINE_C_VIEW_END _Pragma("GCC diagnostic pop")
+#endif
+#else
+#error "recipline.h: on 32-bit Windows the C view needs GCC or clang (the thiscall attribute)"
+#endif
+#else
+#define RECIPLINE_METHOD
+#endif
+#ifndef RECIPLINE_C_VIEW_BEGIN
+#define RECIPLINE_C_VIEW_BEGIN
+#define RECIPLINE_C_VIEW_END
+#endif
+RECIPLINE_C_VIEW_BEGIN
+
+typedef struct IRecip IRecip;
+typedef struct IRecipList IRecipList;
+typedef struct IRecipParser IRecipParser;
+
+typedef struct IRecipVtbl {
+    HRESULT(RECIPLINE_METHOD* GetProp)(IRecip* This, uint32_t ulTag, char** ppsz);
+    HRESULT(RECIPLINE_METHOD* FreeBuffer)(IRecip* This, char* psz);
+    HRESULT(RECIPLINE_METHOD* SetProp)(IRecip* This, uint32_t ulTag, const char* psz);
+    void(RECIPLINE_METHOD* Release)(IRecip* This);
+} IRecipVtbl;
+struct IRecip {
+    const IRecipVtbl* lpVtbl;
+};
+
+typedef struct IRecipListVtbl {
+    HRESULT(RECIPLINE_METHOD* Add)(IRecipList* This, IRecip* pRecip);
+    HRESULT(RECIPLINE_METHOD* GetCount)(IRecipList* This, int32_t* pnCount);
+    HRESULT(RECIPLINE_METHOD* GetAt)(IRecipList* This, int32_t nIndex, IRecip** ppRecip);
+    HRESULT(RECIPLINE_METHOD* RemoveAt)(IRecipList* This, int32_t nIndex, IRecip** ppRecip);
+    HRESULT(RECIPLINE_METHOD* SetAt)(IRecipList* This, int32_t nIndex, IRecip* pRecip);
+    HRESULT(RECIPLINE_METHOD* SetStyle)(IRecipList* This, int32_t nStyle);
+    void(RECIPLINE_METHOD* Release)(IRecipList* This);
+} IRecipListVtbl;
+struct IRecipList {
+    const IRecipListVtbl* lpVtbl;
+};
+
+typedef struct IRecipParserVtbl {
+    HRESULT(RECIPLINE_METHOD* Quote)(IRecipParser* This, const char* const* ppszSeparators, int32_t bIgnoreSeparators,
+                                     const char* pszText, char* buf, int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Unquote)(IRecipParser* This, const char* pszCommaReplacement, int32_t bStripTypePrefix,
+                                       const char* pszText, char* buf, int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Format)(IRecipParser* This, IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf,
+                                      int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Parse)(IRecipParser* This, const char* pszText, IRecipList** ppList);
+    void(RECIPLINE_METHOD* Release)(IRecipParser* This);
+} IRecipParserVtbl;
+struct IRecipParser {
+    const IRecipParserVtbl* lpVtbl;
+};
+RECIPLINE_C_VIEW_END
+#endif
 
 #ifdef __cplusplus
 extern "C" {
