@@ -14,9 +14,9 @@
 #    libraries and the .def), its version resources, the Microsoft import
 #    library's three decorated names, the example linked through the mingw
 #    import library and run under Wine, and the CPack ZIP;
-#  - the steps of README.md and examples/README.md (install, Python, the
-#    examples, Windows) run from their own text, so that they cannot drift
-#    from what works.
+#  - the steps of README.md and examples/README.md (install, Python, every
+#    example with CMake, pkg-config, mingw-w64 and lld-link, Windows) run
+#    from their own text, so that they cannot drift from what works.
 # The builds are kept in build/package-native and build/package-win32 so
 # that runs after the first are quick; everything else lives in a scratch
 # folder that is removed at the end. Nothing is installed on the system.
@@ -370,7 +370,7 @@ suite_win32() {
     local steps=$work/win32/steps subs=(build/win32=build/package-win32 C:/recipline="$work/win32/C/recipline")
     check win32-readme-install readme_steps README.md windows "$steps" "${subs[@]}" &&
         wineboot_once &&
-        for b in mingw mingw-cmake; do
+        for b in mingw mingw-cmake msvc; do
             check "win32-readme-example-$b" readme_steps examples/README.md "$b" "$steps" "${subs[@]}"
         done
 }
