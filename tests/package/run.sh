@@ -10,10 +10,12 @@
 #    errors, the runtime and -dev packages unpacked into a scratch root and
 #    the example built against that both ways, the packaged command and
 #    the Python module;
-#  - the win32 build installed (bin/, include/, lib/ with both import
-#    libraries and the .def), its version resources, the Microsoft import
-#    library's three decorated names, the example linked through the mingw
-#    import library and run under Wine, and the CPack ZIP;
+#  - the win32 build installed (bin/ with the DLL and the command stripped
+#    and their debug information beside them, include/, lib/ with both
+#    import libraries and the .def, doc/, README.txt), its version
+#    resources, the Microsoft import library's three decorated names, the
+#    example linked through the mingw import library and run under Wine,
+#    and the CPack ZIP;
 #  - the steps of README.md and examples/README.md (install, Python, every
 #    example with CMake, pkg-config, mingw-w64 and lld-link, Windows) run
 #    from their own text, so that they cannot drift from what works.
@@ -293,8 +295,29 @@ win32_install() {
     local stage=$work/win32/stage
     cmake --install build/package-win32 --prefix "$stage" &&
         has_files "$stage" bin/recipline.dll bin/recipline.exe include/recipline/recipline.h \
-            lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake &&
+            lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake \
+            README.txt doc/html/index.html &&
         bash tests/host/check_exports.sh "$stage/bin/recipline.dll"
+}
+
+# The DLL and the command installed stripped, each naming its debug
+# information beside it, which holds what was stripped.
+win32_stripped() {
+    local f sections ok=0
+    for f in recipline.dll recipline.exe; do
+        sections=$(i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f")
+        grep -q '\.debug_info' <<<"$sections" && { echo "$f still has its debug information"; ok=1; }
+        grep -q '\.gnu_debuglink' <<<"$sections" || { echo "$f has no .gnu_debuglink"; ok=1; }
+        # The section's bytes, from objdump's hex columns: the name, a NUL.
+        same "$f.debug" "$(i686-w64-mingw32-objdump -s -j .gnu_debuglink "$work/win32/stage/bin/$f" | python3 -c '
+import re, sys
+hex = "".join(m.group(1).replace(" ", "") for m in (re.match(r" [0-9a-f]+ ((?:[0-9a-f]+ ?){1,4})", line) for line in sys.stdin) if m)
+print(bytes.fromhex(hex).split(b"\0")[0].decode())')" || ok=1
+        i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f.debug" | grep -q '\.debug_info' ||
+            { echo "$f.debug holds no debug information"; ok=1; }
+        ls -l "$work/win32/stage/bin/$f" "$work/win32/stage/bin/$f.debug"
+    done
+    return $ok
 }
 
 # Each module's version resource names its file and the project's version.
@@ -347,7 +370,8 @@ win32_zip() {
     (cd build/package-win32 && cpack -G ZIP -B "$work/win32/cpack") &&
         python3 -m zipfile -l "$zip" >"$work/win32/zip.txt" &&
         for f in bin/recipline.dll bin/recipline.exe include/recipline/recipline.h lib/librecipline.dll.a \
-            lib/recipline.lib lib/recipline.def doc/html/index.html doc/html/behaviours.html; do
+            lib/recipline.lib lib/recipline.def doc/html/index.html doc/html/behaviours.html README.txt \
+            bin/recipline.dll.debug bin/recipline.exe.debug; do
             grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }
         done
     # Unpacked anywhere, its pkg-config file points into the unpacked tree.
@@ -362,6 +386,7 @@ suite_win32() {
     mkdir -p "$work/win32"
     check win32-build configure_build win32 build/package-win32 || return
     check win32-install win32_install || return
+    check win32-stripped win32_stripped
     check win32-resources win32_resources
     check win32-msvc-import-library win32_msvc_import_library
     check win32-example-import-library win32_example
