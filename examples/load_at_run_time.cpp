@@ -19,7 +19,8 @@ int main(int argc, char** argv)
 #if defined(_WIN32)
     SetEnvironmentVariableA("RECIPLINE_DIAGNOSTICS", "stderr");
     HMODULE module = LoadLibraryA(pszModule);
-    auto create = module ? reinterpret_cast<PFN_CreateIRecipParser>(GetProcAddress(module, "CreateIRecipParser")) : nullptr;
+    auto create =
+        module ? reinterpret_cast<PFN_CreateIRecipParser>(GetProcAddress(module, "CreateIRecipParser")) : nullptr;
 #else
     setenv("RECIPLINE_DIAGNOSTICS", "stderr", 1);
     void* module = dlopen(pszModule, RTLD_NOW | RTLD_LOCAL);

@@ -8,7 +8,7 @@
 static void print_prop(IRecip* recip, uint32_t tag, const char* after)
 {
     char* psz = NULL;
-    recip->lpVtbl->GetProp(recip, tag, &psz);  /* S_FALSE, null: not set */
+    recip->lpVtbl->GetProp(recip, tag, &psz); /* S_FALSE, null: not set */
     printf("%s%s", psz ? psz : "-", after);
     recip->lpVtbl->FreeBuffer(recip, psz);
 }

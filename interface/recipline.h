@@ -400,12 +400,14 @@ struct IRecipList {
 };
 
 typedef struct IRecipParserVtbl {
-    HRESULT(RECIPLINE_METHOD* Quote)(IRecipParser* This, const char* const* ppszSeparators, int32_t bIgnoreSeparators,
-                                     const char* pszText, char* buf, int32_t cb, int32_t* pcch);
-    HRESULT(RECIPLINE_METHOD* Unquote)(IRecipParser* This, const char* pszCommaReplacement, int32_t bStripTypePrefix,
-                                       const char* pszText, char* buf, int32_t cb, int32_t* pcch);
-    HRESULT(RECIPLINE_METHOD* Format)(IRecipParser* This, IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf,
-                                      int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Quote)
+    (IRecipParser* This, const char* const* ppszSeparators, int32_t bIgnoreSeparators, const char* pszText, char* buf,
+     int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Unquote)
+    (IRecipParser* This, const char* pszCommaReplacement, int32_t bStripTypePrefix, const char* pszText, char* buf,
+     int32_t cb, int32_t* pcch);
+    HRESULT(RECIPLINE_METHOD* Format)
+    (IRecipParser* This, IRecipList* pList, int32_t nStyle, int32_t nFlags, char* buf, int32_t cb, int32_t* pcch);
     HRESULT(RECIPLINE_METHOD* Parse)(IRecipParser* This, const char* pszText, IRecipList** ppList);
     void(RECIPLINE_METHOD* Release)(IRecipParser* This);
 } IRecipParserVtbl;

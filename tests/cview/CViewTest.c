@@ -3,16 +3,19 @@
    results that only the right method gives, so a table whose order, count
    or calling convention differed from the C++ classes' would fail here
    (on the 32-bit Windows build, thiscall). Compiled as C11. */
-#include "recipline.h"
-
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "recipline.h"
+
 /* The slots in the order of the C++ classes, one pointer each. */
-_Static_assert(offsetof(IRecipVtbl, Release) == 3 * sizeof(void (*)(void)), "IRecip has four slots before its destructor");
-_Static_assert(offsetof(IRecipListVtbl, Release) == 6 * sizeof(void (*)(void)), "IRecipList has seven slots before its destructor");
-_Static_assert(offsetof(IRecipParserVtbl, Release) == 4 * sizeof(void (*)(void)), "IRecipParser has five slots before its destructor");
+_Static_assert(offsetof(IRecipVtbl, Release) == 3 * sizeof(void (*)(void)),
+               "IRecip has four slots before its destructor");
+_Static_assert(offsetof(IRecipListVtbl, Release) == 6 * sizeof(void (*)(void)),
+               "IRecipList has seven slots before its destructor");
+_Static_assert(offsetof(IRecipParserVtbl, Release) == 4 * sizeof(void (*)(void)),
+               "IRecipParser has five slots before its destructor");
 _Static_assert(sizeof(IRecip) == sizeof(void*), "an object is its table pointer");
 
 static int failures;

@@ -18,7 +18,9 @@
 #    and the CPack ZIP;
 #  - the steps of README.md and examples/README.md (install, Python, every
 #    example with CMake, pkg-config, mingw-w64 and lld-link, Windows) run
-#    from their own text, so that they cannot drift from what works.
+#    from their own text, so that they cannot drift from what works; the
+#    native ones in a fresh copy of the tree after the README's first
+#    command (scripts/run.sh).
 # The builds are kept in build/package-native and build/package-win32 so
 # that runs after the first are quick; everything else lives in a scratch
 # folder that is removed at the end. Nothing is installed on the system.
@@ -105,17 +107,29 @@ configure_build() {
 readme_steps() {
     local file=$1 name=$2 dir=$3
     shift 3
-    mkdir -p "$dir" && for d in examples cmake build; do ln -sfn "$root/$d" "$dir/$d"; done &&
+    mkdir -p "$dir" && for d in examples cmake build; do [ -e "$dir/$d" ] || ln -s "$root/$d" "$dir/$d"; done &&
         python3 tests/package/readme_steps.py "$root/$file" "$name" "$@" >"$dir/$name.sh" &&
         (cd "$dir" && run_clean "" env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all \
             WINEDLLOVERRIDES=mscoree,mshtml= bash "$name.sh")
 }
 
-# The README's Python session, as a doctest against the module of the build.
+# A copy of the tree as a fresh clone has it, set up and built by the
+# README's first command, which must print the example line's table.
+readme_first_command() {
+    local copy=$1
+    mkdir -p "$copy" &&
+        git ls-files -z -co --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$copy" &&
+        same "0  John Smith    SMTP  jsmith@host" \
+            "$(cd "$copy" && run_clean "" bash scripts/run.sh 'John Smith <jsmith@host>, bob@host' | sed -n 2p)"
+}
+
+# The README's Python session, as a doctest in the tree at DIR, with the
+# PYTHONPATH the README gives.
 readme_python() {
+    local dir=$1
     python3 tests/package/readme_steps.py --raw README.md python >"$work/native/readme-python.txt" &&
-        run_clean "" env PYTHONPATH="$root/build/package-native/python" /usr/bin/python3 -m doctest \
-            "$work/native/readme-python.txt"
+        (cd "$dir" && run_clean "" env PYTHONPATH=build/native/python /usr/bin/python3 -m doctest \
+            "$work/native/readme-python.txt")
 }
 
 # --- the native build, installed -------------------------------------------
@@ -227,15 +241,16 @@ suite_native() {
     check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
-    # The README's own steps, with /opt/recipline and /tmp in the suite's folder.
-    local steps=$work/native/steps subs=(build/native=build/package-native /opt/recipline="$work/native/opt"
-        /tmp/="$work/native/tmp/")
+    # The README's own steps in a fresh copy of the tree after its first
+    # command, with /opt/recipline and /tmp in the suite's folder.
+    local fresh=$work/native/fresh subs=(/opt/recipline="$work/native/opt" /tmp/="$work/native/tmp/")
     mkdir -p "$work/native/tmp"
-    check native-readme-install readme_steps README.md install "$steps" "${subs[@]}" &&
+    check native-readme-first-command readme_first_command "$fresh" || return
+    check native-readme-install readme_steps README.md install "$fresh" "${subs[@]}" &&
         for b in cmake pkg-config; do
-            check "native-readme-example-$b" readme_steps examples/README.md "$b" "$steps" "${subs[@]}"
+            check "native-readme-example-$b" readme_steps examples/README.md "$b" "$fresh" "${subs[@]}"
         done
-    check native-readme-python readme_python
+    check native-readme-python readme_python "$fresh"
 }
 
 # --- the Debian packages -----------------------------------------------------
