@@ -4,12 +4,20 @@
 #                                             for development, librecipline.so
 #   bin/recipline.dll, lib/librecipline.dll.a, lib/recipline.lib, lib/recipline.def
 #                                             the DLL and its import libraries (Windows)
+#   bin/recipline.dll.debug, bin/recipline.exe.debug, README.txt (Windows)
+#                                             the debug information of the
+#                                             stripped DLL and command; what
+#                                             the tree holds and how to build
+#                                             against it
 #   include/recipline/recipline.h             the public header
 #   lib/pkgconfig/recipline.pc                for pkg-config
 #   lib/cmake/recipline/                      for find_package(recipline CONFIG)
 #   share/man/man1/recipline.1 (Linux)        the manual page
+#   share/doc/recipline/html (doc/html on Windows)
+#                                             the reference manual, with
+#                                             RECIPLINE_DOCS (docs/)
 # lib stands for GNUInstallDirs' CMAKE_INSTALL_LIBDIR (lib/x86_64-linux-gnu on
-# Debian). Components: "runtime" (library, command, manual) and "dev".
+# Debian). Components: "runtime" (library, command, manual), "dev" and "doc".
 include(CMakePackageConfigHelpers)
 
 set(RECIPLINE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/recipline)
@@ -24,6 +32,28 @@ install(TARGETS recipline EXPORT reciplineTargets
 install(TARGETS recipline_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/interface/recipline.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/recipline
         COMPONENT dev)
+if(WIN32)
+    # The DLL and the command go in stripped, with their debug information
+    # beside them in NAME.debug, which a .gnu_debuglink section in each
+    # names, so that gdb finds it there.
+    install(CODE "
+        foreach(f recipline.dll recipline.exe)
+            set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \${f} \${f}.debug
+                            WORKING_DIRECTORY \${dir} RESULT_VARIABLE kept)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-all --add-gnu-debuglink=\${f}.debug \${f}
+                            WORKING_DIRECTORY \${dir} RESULT_VARIABLE stripped)
+            if(NOT kept EQUAL 0 OR NOT stripped EQUAL 0)
+                message(FATAL_ERROR \"\${dir}/\${f}: objcopy failed\")
+            endif()
+            message(STATUS \"Stripped: \${dir}/\${f}, its debug information in \${f}.debug\")
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/\${f}.debug\")
+        endforeach()
+    " COMPONENT runtime)
+    # What a Windows user opens first, with Windows line ends.
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/README-windows.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION . COMPONENT runtime)
+endif()
 if(NOT WIN32)
     configure_file(${CMAKE_SOURCE_DIR}/tools/recipline.1 ${CMAKE_BINARY_DIR}/recipline.1 @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)

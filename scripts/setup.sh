@@ -11,7 +11,9 @@
 #     tools    valgrind, clang with its sanitizer runtime for the fuzzers, and
 #              clang-format for the formatting check
 #     package  Debian packaging, lintian, pkg-config, llvm-dlltool, dh-python,
-#              setuptools and venv for the pip install
+#              setuptools and venv for the pip install, clang and lld-link
+#              for the Microsoft import library's example
+#     docs     Doxygen, for the reference manual (the docs target)
 #     bench    the peers the benchmarks compare with (GMime), and the
 #              translated names bench/check_names.py checks (iso-codes)
 set -euo pipefail
@@ -21,7 +23,8 @@ declare -A group=(
     [python]="python3-pytest python3-hypothesis python3-dask python3-distributed"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev clang-format"
-    [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv"
+    [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv clang lld"
+    [docs]="doxygen"
     [bench]="libgmime-3.0-dev pkg-config iso-codes"
 )
 groups=("$@")
@@ -30,7 +33,7 @@ groups=("$@")
 packages=()
 need_wine32=0
 for g in "${groups[@]}"; do
-    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, python, win32, tools, package, bench)" >&2; exit 2; }
+    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, python, win32, tools, package, docs, bench)" >&2; exit 2; }
     read -r -a more <<<"${group[$g]}"
     packages+=("${more[@]}")
     [ "$g" = win32 ] && need_wine32=1

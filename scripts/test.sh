@@ -91,7 +91,7 @@ suite_fuzz() {
 # prefixes, the Debian packages, the example built against each (see
 # tests/package/README.md). Its tools come from the set-up's package group.
 suite_package() {
-    bash scripts/setup.sh package || return 1
+    bash scripts/setup.sh package docs || return 1
     bash tests/package/run.sh
 }
 

@@ -10,10 +10,17 @@
 #    errors, the runtime and -dev packages unpacked into a scratch root and
 #    the example built against that both ways, the packaged command and
 #    the Python module;
-#  - the win32 build installed (bin/, include/, lib/ with both import
-#    libraries and the .def), its version resources, the Microsoft import
-#    library's three decorated names, the example linked through the mingw
-#    import library and run under Wine, and the CPack ZIP.
+#  - the win32 build installed (bin/ with the DLL and the command stripped
+#    and their debug information beside them, include/, lib/ with both
+#    import libraries and the .def, doc/, README.txt), its version
+#    resources, the Microsoft import library's three decorated names, the
+#    example linked through the mingw import library and run under Wine,
+#    and the CPack ZIP;
+#  - the steps of README.md and examples/README.md (install, Python, every
+#    example with CMake, pkg-config, mingw-w64 and lld-link, Windows) run
+#    from their own text, so that they cannot drift from what works; the
+#    native ones in a fresh copy of the tree after the README's first
+#    command (scripts/run.sh).
 # The builds are kept in build/package-native and build/package-win32 so
 # that runs after the first are quick; everything else lives in a scratch
 # folder that is removed at the end. Nothing is installed on the system.
@@ -88,8 +95,41 @@ resolves_under() {
 
 configure_build() {
     local preset=$1 dir=$2
-    cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF &&
+    cmake --preset "$preset" -B "$dir" -DRECIPLINE_TESTS=OFF -DRECIPLINE_BENCH=OFF -DRECIPLINE_DOCS=ON &&
         cmake --build "$dir" -j "$jobs"
+}
+
+# readme_steps FILE NAME DIR [OLD=NEW...]: runs the block NAME of FILE as
+# it is written (tests/package/readme_steps.py), in DIR, where examples/,
+# cmake/ and build/ are the tree's, with nothing of the caller's
+# environment but a Wine prefix of the suite's own. OLD=NEW are paths of
+# the README that stand for folders of the suite.
+readme_steps() {
+    local file=$1 name=$2 dir=$3
+    shift 3
+    mkdir -p "$dir" && for d in examples cmake build; do [ -e "$dir/$d" ] || ln -s "$root/$d" "$dir/$d"; done &&
+        python3 tests/package/readme_steps.py "$root/$file" "$name" "$@" >"$dir/$name.sh" &&
+        (cd "$dir" && run_clean "" env WINEPREFIX="$work/win32/wineprefix" WINEDEBUG=-all \
+            WINEDLLOVERRIDES=mscoree,mshtml= bash "$name.sh")
+}
+
+# A copy of the tree as a fresh clone has it, set up and built by the
+# README's first command, which must print the example line's table.
+readme_first_command() {
+    local copy=$1
+    mkdir -p "$copy" &&
+        git ls-files -z -co --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$copy" &&
+        same "0  John Smith    SMTP  jsmith@host" \
+            "$(cd "$copy" && run_clean "" bash scripts/run.sh 'John Smith <jsmith@host>, bob@host' | sed -n 2p)"
+}
+
+# The README's Python session, as a doctest in the tree at DIR, with the
+# PYTHONPATH the README gives.
+readme_python() {
+    local dir=$1
+    python3 tests/package/readme_steps.py --raw README.md python >"$work/native/readme-python.txt" &&
+        (cd "$dir" && run_clean "" env PYTHONPATH=build/native/python /usr/bin/python3 -m doctest \
+            "$work/native/readme-python.txt")
 }
 
 # --- the native build, installed -------------------------------------------
@@ -99,7 +139,8 @@ native_install() {
     cmake --install build/package-native --prefix "$stage" &&
         has_files "$stage" bin/recipline include/recipline/recipline.h lib/librecipline.so \
             "lib/librecipline.so.1" lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
-            lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 &&
+            lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 \
+            share/doc/recipline/html/index.html share/doc/recipline/html/behaviours.html &&
         bash tests/host/check_exports.sh "$stage/lib/librecipline.so"
 }
 
@@ -200,6 +241,16 @@ suite_native() {
     check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
+    # The README's own steps in a fresh copy of the tree after its first
+    # command, with /opt/recipline and /tmp in the suite's folder.
+    local fresh=$work/native/fresh subs=(/opt/recipline="$work/native/opt" /tmp/="$work/native/tmp/")
+    mkdir -p "$work/native/tmp"
+    check native-readme-first-command readme_first_command "$fresh" || return
+    check native-readme-install readme_steps README.md install "$fresh" "${subs[@]}" &&
+        for b in cmake pkg-config; do
+            check "native-readme-example-$b" readme_steps examples/README.md "$b" "$fresh" "${subs[@]}"
+        done
+    check native-readme-python readme_python "$fresh"
 }
 
 # --- the Debian packages -----------------------------------------------------
@@ -217,8 +268,11 @@ deb_unpack() {
     for p in librecipline1 librecipline-dev recipline python3-recipline; do
         dpkg -x "$work/deb/${p}_${version}_${arch}.deb" "$work/deb/root" || return 1
     done
+    dpkg -x "$work/deb/librecipline-doc_${version}_all.deb" "$work/deb/root" || return 1
     local libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-    has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h &&
+    has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h \
+        usr/share/doc/librecipline-doc/html/index.html usr/share/doc/librecipline-doc/html/behaviours.html \
+        usr/share/doc/librecipline-dev/examples/parse_format.cpp &&
         bash tests/host/check_exports.sh "$libdir/librecipline.so.1"
 }
 
@@ -256,8 +310,29 @@ win32_install() {
     local stage=$work/win32/stage
     cmake --install build/package-win32 --prefix "$stage" &&
         has_files "$stage" bin/recipline.dll bin/recipline.exe include/recipline/recipline.h \
-            lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake &&
+            lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake \
+            README.txt doc/html/index.html &&
         bash tests/host/check_exports.sh "$stage/bin/recipline.dll"
+}
+
+# The DLL and the command installed stripped, each naming its debug
+# information beside it, which holds what was stripped.
+win32_stripped() {
+    local f sections ok=0
+    for f in recipline.dll recipline.exe; do
+        sections=$(i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f")
+        grep -q '\.debug_info' <<<"$sections" && { echo "$f still has its debug information"; ok=1; }
+        grep -q '\.gnu_debuglink' <<<"$sections" || { echo "$f has no .gnu_debuglink"; ok=1; }
+        # The section's bytes, from objdump's hex columns: the name, a NUL.
+        same "$f.debug" "$(i686-w64-mingw32-objdump -s -j .gnu_debuglink "$work/win32/stage/bin/$f" | python3 -c '
+import re, sys
+hex = "".join(m.group(1).replace(" ", "") for m in (re.match(r" [0-9a-f]+ ((?:[0-9a-f]+ ?){1,4})", line) for line in sys.stdin) if m)
+print(bytes.fromhex(hex).split(b"\0")[0].decode())')" || ok=1
+        i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f.debug" | grep -q '\.debug_info' ||
+            { echo "$f.debug holds no debug information"; ok=1; }
+        ls -l "$work/win32/stage/bin/$f" "$work/win32/stage/bin/$f.debug"
+    done
+    return $ok
 }
 
 # Each module's version resource names its file and the project's version.
@@ -310,7 +385,8 @@ win32_zip() {
     (cd build/package-win32 && cpack -G ZIP -B "$work/win32/cpack") &&
         python3 -m zipfile -l "$zip" >"$work/win32/zip.txt" &&
         for f in bin/recipline.dll bin/recipline.exe include/recipline/recipline.h lib/librecipline.dll.a \
-            lib/recipline.lib lib/recipline.def; do
+            lib/recipline.lib lib/recipline.def doc/html/index.html doc/html/behaviours.html README.txt \
+            bin/recipline.dll.debug bin/recipline.exe.debug; do
             grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }
         done
     # Unpacked anywhere, its pkg-config file points into the unpacked tree.
@@ -325,11 +401,18 @@ suite_win32() {
     mkdir -p "$work/win32"
     check win32-build configure_build win32 build/package-win32 || return
     check win32-install win32_install || return
+    check win32-stripped win32_stripped
     check win32-resources win32_resources
     check win32-msvc-import-library win32_msvc_import_library
     check win32-example-import-library win32_example
     check win32-command-installed win32_command
     check win32-zip win32_zip
+    local steps=$work/win32/steps subs=(build/win32=build/package-win32 C:/recipline="$work/win32/C/recipline")
+    check win32-readme-install readme_steps README.md windows "$steps" "${subs[@]}" &&
+        wineboot_once &&
+        for b in mingw mingw-cmake msvc; do
+            check "win32-readme-example-$b" readme_steps examples/README.md "$b" "$steps" "${subs[@]}"
+        done
 }
 
 parts=("$@")
