@@ -3,8 +3,8 @@
 // what the Windows build, which has no ICU, knows of each character. The
 // Linux build asks ICU itself and holds this table to it in its tests.
 // Constant data; any thread may call these functions.
-#ifndef RECIPLINE_TOOLS_CHECKTABLES_H
-#define RECIPLINE_TOOLS_CHECKTABLES_H
+#ifndef RECIPLINE_CHECK_CHECKTABLES_H
+#define RECIPLINE_CHECK_CHECKTABLES_H
 
 #include <string>
 

@@ -16,7 +16,7 @@ builds judge a text alike:
     ASCII other than the character itself: Cyrillic а is a, the fullwidth
     and the small commercial at are @.
 
-    python3 tools/make_check_tables.py > tools/CheckTables.inc
+    python3 check/make_check_tables.py > check/CheckTables.inc
 
 The test cli_check_test holds the table to ICU, character by character,
 when the ICU it is built with is the one named in the table.
@@ -147,7 +147,7 @@ def main():
         if skeleton != chr(c).encode("utf-8") and skeleton and all(0x21 <= b < 0x7F for b in skeleton):
             skeletons.append((c, skeleton.decode()))
 
-    print("// CheckTables.inc: written by tools/make_check_tables.py from ICU %s; do not edit." % icu_version)
+    print("// CheckTables.inc: written by check/make_check_tables.py from ICU %s; do not edit." % icu_version)
     print("// The character properties (CheckTables.h) as sorted ranges, the sets of")
     print("// Script_Extensions, the scripts' names by code, and the characters whose")
     print("// confusable skeleton is printable ASCII.")

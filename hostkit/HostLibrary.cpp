@@ -1,6 +1,5 @@
-// Library.cpp: recipients in and out of the library's objects, and the
-// caller-buffer protocol.
-#include "Library.h"
+// HostLibrary.cpp: recipients in and out of the library's objects.
+#include "HostLibrary.h"
 
 namespace {
 
@@ -31,39 +30,6 @@ bool WriteProp(IRecip* pRecip, uint32_t ulTag, const std::optional<std::string>&
 }
 
 }  // namespace
-
-bool FindRecipLibrary(const std::string& explicitPath, LoadedLibrary* pLib, std::string* pWhere)
-{
-    std::string error;
-    if (!explicitPath.empty()) {
-        if (LoadRecipLibrary(explicitPath, pLib, &error)) return true;
-        *pWhere = explicitPath + ": " + error;
-        return false;
-    }
-    // The names and the folder come from the build: the file the build
-    // makes, the name the loader knows it by (its SONAME), and the library
-    // folder as seen from the folder the command is installed in.
-    std::vector<std::string> places;
-    const std::string dir = ExecutableDirectory();
-    if (!dir.empty()) {
-        places.push_back(dir + RECIPLINE_MODULE_FILE);
-        // On Windows the DLL is installed beside the command, which is the
-        // place above.
-        const std::string libdir = RECIPLINE_LIBDIR_FROM_BINDIR;
-        if (!libdir.empty()) places.push_back(dir + libdir + "/" + RECIPLINE_MODULE_SONAME);
-    }
-    places.push_back(RECIPLINE_MODULE_SONAME);
-    std::string tried;
-    for (const std::string& place : places) {
-        const bool bSystemSearch = &place == &places.back();
-        if (LoadRecipLibrary(place, pLib, &error, bSystemSearch)) return true;
-        // dlopen's messages begin with the path already.
-        if (error.compare(0, place.size() + 2, place + ": ") == 0) error.erase(0, place.size() + 2);
-        tried += "\n  " + place + (bSystemSearch ? " through the system's loader: " : ": ") + error;
-    }
-    *pWhere = "; looked for it at" + tried;
-    return false;
-}
 
 std::string CallFailure::Describe() const
 {
@@ -131,41 +97,15 @@ bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipient
     return true;
 }
 
-bool FetchText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
-               CallFailure* pFailure)
+bool DescribeFetch(const std::string& operation, const FetchResult& result, CallFailure* pFailure)
 {
-    int32_t cch = 0;
-    HRESULT hr;
-    {
-        LibraryOutputScope scope(where);
-        hr = call(nullptr, 0, &cch);
+    if (result.sizeMismatch) {
+        *pFailure = {operation + " (the size it reported does not match its text)", E_UNEXPECTED};
+        return false;
     }
-    if (hr == S_OK) {
-        // Only an empty text fits in no buffer at all (Unquote reports it
-        // this way and leaves the size unwritten).
-        pText->clear();
-        return true;
+    if (result.hr != S_OK) {
+        *pFailure = {operation, result.hr};
+        return false;
     }
-    // The text is the same each time; a size that still does not fit would
-    // mean it is not, so the retries are bounded.
-    for (int attempt = 0; attempt < 3 && hr == TYPE_E_BUFFERTOOSMALL; ++attempt) {
-        if (cch <= 0) break;
-        std::vector<char> buf(static_cast<size_t>(cch));
-        int32_t cchGot = 0;
-        {
-            LibraryOutputScope scope(LibraryOutput::Discard);
-            hr = call(buf.data(), cch, &cchGot);
-        }
-        if (hr == S_OK) {
-            if (cchGot < 1 || cchGot > cch || buf[static_cast<size_t>(cchGot) - 1] != '\0') {
-                *pFailure = {operation + " (the size it reported does not match its text)", E_UNEXPECTED};
-                return false;
-            }
-            pText->assign(buf.data(), static_cast<size_t>(cchGot) - 1);
-            return true;
-        }
-        cch = cchGot;
-    }
-    *pFailure = {operation, hr};
-    return false;
+    return true;
 }

@@ -3,7 +3,7 @@
 sets that Windows has no code page for, from Python's own codecs. The
 lower half of every ISO-8859 set is ASCII and 0x80 to 0x9F the C1 controls.
 
-    python3 tools/make_charset_tables.py > tools/CharsetTables.inc
+    python3 mail/make_charset_tables.py > mail/CharsetTables.inc
 """
 import codecs
 

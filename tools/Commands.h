@@ -9,7 +9,8 @@
 
 #include "CommandLine.h"
 #include "HeaderReader.h"
-#include "Library.h"
+#include "HostLibrary.h"
+#include "LibraryOutput.h"
 
 enum ExitStatus {
     kExitOk = 0,
@@ -93,6 +94,16 @@ bool UsableFieldValue(const HeaderField& field, const std::string& where, std::s
 // alone); a failed write ends the run (OutputErrors.h).
 void PrintLine(const std::string& text);
 void PrintText(const std::string& text);
+
+// One call of an operation that hands out its text through a caller buffer.
+using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;
+
+// Fetches the text of call as the protocol asks (FetchText.h): first with
+// no buffer, to learn the size, then with a buffer of that size. The first
+// call's standard output goes where `where` says; the second call, which
+// repeats it, is silenced so that nothing shows twice.
+bool FetchLibraryText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
+                      CallFailure* pFailure);
 
 // Fetches one text through the buffer protocol and prints it; on failure
 // complains, naming the input line, and raises *pStatus to "call failed".

@@ -85,7 +85,7 @@ int RunFormat(const CommandLine& cmd, Session& session)
         };
         std::string text;
         CallFailure failure;
-        if (!FetchText("Format", call, session.Where(), &text, &failure)) {
+        if (!FetchLibraryText("Format", call, session.Where(), &text, &failure)) {
             Complain(line.where + ": " + failure.Describe());
             status = std::max(status, int(kExitCallFailed));
             PrintLine("");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "HostOs.h"
 #include "OutputErrors.h"
 
 void ForEachHeaderField(const std::vector<std::string>& args,

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "HeaderReader.h"
+#include "HostOs.h"
 #include "InputOs.h"
 #include "Json.h"
 #include "MailText.h"

@@ -6,15 +6,7 @@
 
 #include <string>
 
-#include "recipline.h"
-
-// The three factories of a loaded library. The library stays loaded until
-// the process ends: the objects it hands out live in it.
-struct LoadedLibrary {
-    PFN_CreateIRecip pfnCreateIRecip = nullptr;
-    PFN_CreateIRecipList pfnCreateIRecipList = nullptr;
-    PFN_CreateIRecipParser pfnCreateIRecipParser = nullptr;
-};
+#include "HostLibrary.h"
 
 // Paths are held as UTF-8 on Windows (converted to UTF-16 at each call, so
 // that no folder name is lost to the code page) and as bytes elsewhere.

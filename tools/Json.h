@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "Library.h"
+#include "HostLibrary.h"
 
 // One line of output: the recipients and, for header fields, where they
 // were found.

@@ -8,7 +8,9 @@
 
 #include "CheckScripts.h"
 #include "Commands.h"
+#include "HostOs.h"
 #include "InputOs.h"
+#include "ModuleSearch.h"
 #include "OutputErrors.h"
 #include "OutputOs.h"
 

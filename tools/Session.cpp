@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "ModuleSearch.h"
 #include "OutputErrors.h"
 
 bool Session::Open()
@@ -80,12 +81,22 @@ void PrintText(const std::string& text)
     EndIfOutputFailed();
 }
 
+bool FetchLibraryText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
+                      CallFailure* pFailure)
+{
+    auto shown = [&](char* buf, int32_t cb, int32_t* pcch) {
+        LibraryOutputScope scope(buf ? LibraryOutput::Discard : where);
+        return call(buf, cb, pcch);
+    };
+    return DescribeFetch(operation, FetchText(shown, pText), pFailure);
+}
+
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
                       int* pStatus)
 {
     std::string text;
     CallFailure failure;
-    if (!FetchText(pszOperation, call, session.Where(), &text, &failure)) {
+    if (!FetchLibraryText(pszOperation, call, session.Where(), &text, &failure)) {
         Complain(line.where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         // An empty line keeps the failed input's place.

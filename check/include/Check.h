@@ -36,14 +36,14 @@
 //                      the name as they show it is checked too
 //
 // Plain functions; any thread may call them.
-#ifndef RECIPLINE_TOOLS_CHECK_H
-#define RECIPLINE_TOOLS_CHECK_H
+#ifndef RECIPLINE_CHECK_CHECK_H
+#define RECIPLINE_CHECK_CHECK_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "Library.h"
+#include "HostLibrary.h"
 
 struct CheckFinding {
     size_t recipient;      // index in the list, from 0

@@ -7,8 +7,8 @@
 // CheckScriptsWin32.cpp (Windows: the same data from ICU compiled in,
 // CheckTables.h, and the command's own punycode decoder) implement it; the
 // build takes one. Any thread may call these functions.
-#ifndef RECIPLINE_TOOLS_CHECKSCRIPTS_H
-#define RECIPLINE_TOOLS_CHECKSCRIPTS_H
+#ifndef RECIPLINE_CHECK_CHECKSCRIPTS_H
+#define RECIPLINE_CHECK_CHECKSCRIPTS_H
 
 #include <string>
 

@@ -1,27 +1,29 @@
-// Library.h: the library as the command uses it, through its public header
-// only: recipients as plain values, lists built and read back, texts fetched
-// with the caller-buffer protocol, result codes named for messages.
-#ifndef RECIPLINE_TOOLS_LIBRARY_H
-#define RECIPLINE_TOOLS_LIBRARY_H
+// HostLibrary.h: the library as its hosts here use it, through its public
+// header only: its three factories, recipients as plain values, lists built
+// and read back, result codes named for messages (HostObjects.h) and texts
+// fetched with the caller-buffer protocol (FetchText.h).
+//
+// Plain functions over objects the caller owns; any thread may call them
+// for objects it alone uses.
+#ifndef RECIPLINE_HOSTKIT_HOSTLIBRARY_H
+#define RECIPLINE_HOSTKIT_HOSTLIBRARY_H
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FetchText.h"
 #include "HostObjects.h"
-#include "HostOs.h"
-#include "LibraryOutput.h"
 #include "recipline.h"
 
-// Loads the library and its three factories. A non-empty explicitPath (from
-// --module or RECIPLINE_MODULE) is the only place tried. Otherwise the first
-// that loads of: the library beside this program (the build folder, or a
-// Windows installation's bin folder); the one in the library folder of the
-// installation this program belongs to (<prefix>/lib... seen from
-// <prefix>/bin); the one the system's loader finds by its versioned name.
-// On failure *pWhere names every place tried, each with its reason.
-bool FindRecipLibrary(const std::string& explicitPath, LoadedLibrary* pLib, std::string* pWhere);
+// The three factories of a library, loaded (HostModule.h) or linked. A
+// loaded library stays loaded until the process ends: the objects it hands
+// out live in it.
+struct LoadedLibrary {
+    PFN_CreateIRecip pfnCreateIRecip = nullptr;
+    PFN_CreateIRecipList pfnCreateIRecipList = nullptr;
+    PFN_CreateIRecipParser pfnCreateIRecipParser = nullptr;
+};
 
 // One recipient's three properties; an absent optional is a property that
 // is not set, which is not the same as one set to the empty string.
@@ -45,15 +47,8 @@ bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, Call
 bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
                CallFailure* pFailure);
 
-// One call of an operation that hands out its text through a caller buffer.
-using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;
-
-// Fetches the text of call as the protocol asks: first with no buffer, to
-// learn the size, then with a buffer of that size. The first call's
-// standard output goes where `where` says; the second call, which repeats
-// it, is silenced so that nothing shows twice. An operation that succeeds
-// at once without writing a size produced the empty text.
-bool FetchText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
-               CallFailure* pFailure);
+// *pFailure for a fetch that did not end Ok (FetchText.h), of operation;
+// returns result.Ok().
+bool DescribeFetch(const std::string& operation, const FetchResult& result, CallFailure* pFailure);
 
 #endif

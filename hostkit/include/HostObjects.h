@@ -1,8 +1,8 @@
 // HostObjects.h: what every host of the library here (the command and the
 // Python module) wants around the public header: interface objects that
 // end with Release, and result codes by name.
-#ifndef RECIPLINE_TOOLS_HOSTOBJECTS_H
-#define RECIPLINE_TOOLS_HOSTOBJECTS_H
+#ifndef RECIPLINE_HOSTKIT_HOSTOBJECTS_H
+#define RECIPLINE_HOSTKIT_HOSTOBJECTS_H
 
 #include <cstdint>
 #include <cstdio>

@@ -8,8 +8,8 @@
 //
 // A CharsetConverter keeps the converters it has opened, so it belongs to
 // one thread at a time; the free functions may be called from any thread.
-#ifndef RECIPLINE_TOOLS_CHARSET_H
-#define RECIPLINE_TOOLS_CHARSET_H
+#ifndef RECIPLINE_MAIL_CHARSET_H
+#define RECIPLINE_MAIL_CHARSET_H
 
 #include <memory>
 #include <string>

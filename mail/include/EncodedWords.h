@@ -15,8 +15,8 @@
 //
 // A decoder uses one CharsetConverter and belongs to one thread at a time;
 // the free functions may be called from any thread.
-#ifndef RECIPLINE_TOOLS_ENCODEDWORDS_H
-#define RECIPLINE_TOOLS_ENCODEDWORDS_H
+#ifndef RECIPLINE_MAIL_ENCODEDWORDS_H
+#define RECIPLINE_MAIL_ENCODEDWORDS_H
 
 #include <string>
 #include <vector>

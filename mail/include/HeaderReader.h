@@ -14,8 +14,8 @@
 // bounded by one line's and one field's limits, whatever the file's size.
 //
 // A reader belongs to one thread at a time.
-#ifndef RECIPLINE_TOOLS_HEADERREADER_H
-#define RECIPLINE_TOOLS_HEADERREADER_H
+#ifndef RECIPLINE_MAIL_HEADERREADER_H
+#define RECIPLINE_MAIL_HEADERREADER_H
 
 #include <cstdint>
 #include <functional>

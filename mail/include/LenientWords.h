@@ -8,8 +8,8 @@
 // known to none of these keeps its ASCII bytes alone.
 //
 // Plain functions; any thread may call them.
-#ifndef RECIPLINE_TOOLS_LENIENTWORDS_H
-#define RECIPLINE_TOOLS_LENIENTWORDS_H
+#ifndef RECIPLINE_MAIL_LENIENTWORDS_H
+#define RECIPLINE_MAIL_LENIENTWORDS_H
 
 #include <string>
 #include <vector>

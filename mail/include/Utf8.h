@@ -1,8 +1,8 @@
 // Utf8.h: UTF-8 read and written one character at a time, strictly: an
 // overlong form, a surrogate or a value past U+10FFFF is not a character.
 // Plain functions over their arguments; any thread may call them.
-#ifndef RECIPLINE_TOOLS_UTF8_H
-#define RECIPLINE_TOOLS_UTF8_H
+#ifndef RECIPLINE_MAIL_UTF8_H
+#define RECIPLINE_MAIL_UTF8_H
 
 #include <cstddef>
 #include <string>

@@ -155,7 +155,7 @@ TEST(CheckTables, AgreeWithIcu)
 #else
     if (ScriptDataName() != std::string("ICU ") + CheckTablesIcuVersion()) {
         GTEST_SKIP() << "the table is from ICU " << CheckTablesIcuVersion() << ", the build has " << ScriptDataName()
-                     << ": run tools/make_check_tables.py";
+                     << ": run check/make_check_tables.py";
     }
     size_t differences = 0;
     for (char32_t c = 0; c < 0x110000 && differences < 10; ++c) {
