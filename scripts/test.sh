@@ -7,6 +7,15 @@
 # library built against as users do. Ends with one summary line; the exit
 # status is non-zero when any suite failed. Suites can be chosen by name:
 #   scripts/test.sh native win32
+# RECIPLINE_TEST_DATE runs them under a chosen local date and time, in the
+# zone TZ names:
+#   RECIPLINE_TEST_DATE='2027-12-31 23:59:50' TZ=Asia/Kolkata scripts/test.sh native win32
+# The native suite runs whole under libfaketime. Wine's clock does not
+# move with libfaketime, so in the other suites it is the logging tests
+# that run under the date, on a clock of their own that starts at it
+# (tests/log/TestClock.h); the other tests read no date. Under Wine give
+# TZ in the runtime's own form (IST-5:30, PST8PDT): the runtime reads
+# "Area/City" as UTC with American summer time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +34,12 @@ build_and_test() {
     local preset=$1
     cmake --preset "$preset" >"build/$preset-configure.log" 2>&1 || { tail -30 "build/$preset-configure.log"; return 1; }
     cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1 || { grep -E 'error|Error' "build/$preset-build.log" | head -40; return 1; }
-    ctest --preset "$preset" -j "$jobs"
+    if [ -n "${RECIPLINE_TEST_DATE:-}" ] && [ "$preset" = native ]; then
+        # Here the logging tests read the real clock that libfaketime moves.
+        faketime "$RECIPLINE_TEST_DATE" env -u RECIPLINE_TEST_DATE ctest --preset "$preset" -j "$jobs"
+    else
+        ctest --preset "$preset" -j "$jobs"
+    fi
 }
 
 # The native build's tests, and the formatting of the folders that are

@@ -112,7 +112,7 @@ TEST_F(MultiProcessTest, SeveralProcessesWriteWholeLinesAndLoseNoneUncounted)
     }
     ASSERT_FALSE(logtest::Exists(files.back())) << "a backup may have been dropped; give the test more room";
 
-    static const std::regex data("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: P([0-9]+) L([0-9]+) ([a-z]{40})$");
+    static const std::regex data(std::string("^") + logtest::kStampPattern + ": P([0-9]+) L([0-9]+) ([a-z]{40})$");
     static const std::regex notes(
         "^\\*\\* ([0-9]+ ZR_OPEN Retries Were Required|The previous [0-9]+ logging "
         "attempts were thwarted by 'OpenErrorLog' failures|The log was not rotated: "
