@@ -44,7 +44,7 @@ size_t WideToCodePage(const WChar* src, char* dst, size_t cbDst);
 constexpr size_t kTraceFormatLimit = 1024;
 int FormatTraceText(char* dst, const char* format, va_list args);
 
-// ---- the clock and time texts ---------------------------------------------------
+// ---- the clock and time texts -------------------------------------------
 
 // One reading of the clock: the seconds since 1 January 1970 (UTC), the
 // milliseconds past them, and the local time of day "hh:mm:ss" as the
@@ -60,8 +60,8 @@ struct ClockReading {
 ClockReading ReadClock();
 
 // The local date and time of ReadClock() as the runtime's time-to-text
-// conversion gives it, e.g. "Wed Jan  2 02:03:55 1980\n" (24 characters and a newline).
-// dst must hold 32 bytes.
+// conversion gives it, e.g. "Wed Jan  2 02:03:55 1980\n" (24 characters
+// and a newline). dst must hold 32 bytes.
 void LocalDateText(char* dst, size_t cbDst);
 // The local time of day of ReadClock() as "hh:mm:ss.mmm". dst must hold
 // 16 bytes.

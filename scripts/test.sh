@@ -110,6 +110,11 @@ suite_package() {
 }
 
 mkdir -p build
+if [ -n "${RECIPLINE_TEST_DATE:-}" ]; then
+    now=$(faketime "$RECIPLINE_TEST_DATE" date) ||
+        { echo "test summary: RECIPLINE_TEST_DATE needs libfaketime and a date it reads"; exit 1; }
+    echo "test date: $now (TZ=${TZ:-unset})"
+fi
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz package)
 for suite in "${suites[@]}"; do
