@@ -59,8 +59,9 @@ suite_win32() {
 
 # Under ThreadSanitizer, the tests whose threads share state: the threads
 # suite, the recipients of one block deleted on several threads, the
-# diagnostics output setting read by parsing threads, and the option file
-# written by several threads. Any race report fails them.
+# diagnostics output setting read by parsing threads, the option file
+# written by several threads, and the first log lines of several threads
+# at once (binding, verbosity, the clock). Any race report fails them.
 suite_tsan() {
     cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
     cmake --build --preset tsan -j "$jobs" --target threads_test model_test diagnostics_core_test log_test log_child >build/tsan-build.log 2>&1 ||
