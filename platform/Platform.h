@@ -44,13 +44,27 @@ size_t WideToCodePage(const WChar* src, char* dst, size_t cbDst);
 constexpr size_t kTraceFormatLimit = 1024;
 int FormatTraceText(char* dst, const char* format, va_list args);
 
-// ---- time texts -------------------------------------------------------------
+// ---- the clock and time texts -------------------------------------------
 
-// The local date and time as the runtime's time-to-text conversion gives
-// it, e.g. "Wed Jan  2 02:03:55 1980\n" (24 characters and a newline).
-// dst must hold 32 bytes.
+// One reading of the clock: the seconds since 1 January 1970 (UTC), the
+// milliseconds past them, and the local time of day "hh:mm:ss" as the
+// system gives it for the stamp. Read in its own object file
+// (win32/Clock.cpp, posix/Clock.cpp) and nowhere else, so that a test
+// executable can link a clock of its own in its place; the module always
+// has this one.
+struct ClockReading {
+    int64_t seconds;
+    int millis;
+    char szTimeOfDay[16];
+};
+ClockReading ReadClock();
+
+// The local date and time of ReadClock() as the runtime's time-to-text
+// conversion gives it, e.g. "Wed Jan  2 02:03:55 1980\n" (24 characters
+// and a newline). dst must hold 32 bytes.
 void LocalDateText(char* dst, size_t cbDst);
-// The local time of day as "hh:mm:ss.mmm". dst must hold 16 bytes.
+// The local time of day of ReadClock() as "hh:mm:ss.mmm". dst must hold
+// 16 bytes.
 void LocalTimeStamp(char* dst, size_t cbDst);
 
 // ---- paths ----------------------------------------------------------------

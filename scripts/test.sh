@@ -7,6 +7,15 @@
 # library built against as users do. Ends with one summary line; the exit
 # status is non-zero when any suite failed. Suites can be chosen by name:
 #   scripts/test.sh native win32
+# RECIPLINE_TEST_DATE runs them under a chosen local date and time, in the
+# zone TZ names:
+#   RECIPLINE_TEST_DATE='2027-12-31 23:59:50' TZ=Asia/Kolkata scripts/test.sh native win32
+# The native suite runs whole under libfaketime. Wine's clock does not
+# move with libfaketime, so in the other suites it is the logging tests
+# that run under the date, on a clock of their own that starts at it
+# (tests/log/TestClock.h); the other tests read no date. Under Wine give
+# TZ in the runtime's own form (IST-5:30, PST8PDT): the runtime reads
+# "Area/City" as UTC with American summer time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +34,12 @@ build_and_test() {
     local preset=$1
     cmake --preset "$preset" >"build/$preset-configure.log" 2>&1 || { tail -30 "build/$preset-configure.log"; return 1; }
     cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1 || { grep -E 'error|Error' "build/$preset-build.log" | head -40; return 1; }
-    ctest --preset "$preset" -j "$jobs"
+    if [ -n "${RECIPLINE_TEST_DATE:-}" ] && [ "$preset" = native ]; then
+        # Here the logging tests read the real clock that libfaketime moves.
+        faketime "$RECIPLINE_TEST_DATE" env -u RECIPLINE_TEST_DATE ctest --preset "$preset" -j "$jobs"
+    else
+        ctest --preset "$preset" -j "$jobs"
+    fi
 }
 
 # The native build's tests, and the formatting of the folders that are
@@ -45,11 +59,13 @@ suite_win32() {
 
 # Under ThreadSanitizer, the tests whose threads share state: the threads
 # suite, the recipients of one block deleted on several threads, the
-# diagnostics output setting read by parsing threads, and the option file
-# written by several threads. Any race report fails them.
+# diagnostics output setting read by parsing threads, the option file
+# written by several threads, and the first log lines of several threads
+# at once (binding, verbosity, the clock), and the Python module's threads
+# and its workers at interpreter exit. Any race report fails them.
 suite_tsan() {
     cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
-    cmake --build --preset tsan -j "$jobs" --target threads_test model_test diagnostics_core_test log_test log_child >build/tsan-build.log 2>&1 ||
+    cmake --build --preset tsan -j "$jobs" --target threads_test model_test diagnostics_core_test log_test log_child recipline_python >build/tsan-build.log 2>&1 ||
         { grep -E 'error|Error' build/tsan-build.log | head -40; return 1; }
     ctest --preset tsan
 }
@@ -96,6 +112,11 @@ suite_package() {
 }
 
 mkdir -p build
+if [ -n "${RECIPLINE_TEST_DATE:-}" ]; then
+    now=$(faketime "$RECIPLINE_TEST_DATE" date) ||
+        { echo "test summary: RECIPLINE_TEST_DATE needs libfaketime and a date it reads"; exit 1; }
+    echo "test date: $now (TZ=${TZ:-unset})"
+fi
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz package)
 for suite in "${suites[@]}"; do

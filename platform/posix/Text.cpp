@@ -133,7 +133,7 @@ void LocalDateText(char* dst, size_t cbDst)
 {
     static const char kDays[] = "SunMonTueWedThuFriSat";
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const time_t now = time(nullptr);
+    const time_t now = static_cast<time_t>(ReadClock().seconds);
     struct tm tm = {};
     localtime_r(&now, &tm);
     // The runtime's form: "Wed Jan  2 02:03:55 1980\n".
@@ -143,12 +143,8 @@ void LocalDateText(char* dst, size_t cbDst)
 
 void LocalTimeStamp(char* dst, size_t cbDst)
 {
-    struct timespec ts = {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm = {};
-    localtime_r(&ts.tv_sec, &tm);
-    std::snprintf(dst, cbDst, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(ts.tv_nsec / 1000000));
+    const ClockReading now = ReadClock();
+    std::snprintf(dst, cbDst, "%s.%03d", now.szTimeOfDay, now.millis);
 }
 
 size_t DriveLength(const char*)

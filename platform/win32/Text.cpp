@@ -1,6 +1,5 @@
 // Text.cpp: text conversion, bounded trace formatting and time texts over
 // the Windows and C runtime services.
-#include <sys/timeb.h>
 #include <time.h>
 #include <windows.h>
 
@@ -63,18 +62,14 @@ int FormatTraceText(char* dst, const char* format, va_list args)
 
 void LocalDateText(char* dst, size_t cbDst)
 {
-    __time64_t now = 0;
-    _time64(&now);
+    const __time64_t now = ReadClock().seconds;
     if (_ctime64_s(dst, cbDst, &now) != 0 && cbDst) dst[0] = 0;
 }
 
 void LocalTimeStamp(char* dst, size_t cbDst)
 {
-    char szTime[16] = {};
-    _strtime_s(szTime, sizeof szTime);
-    struct __timeb64 tb = {};
-    _ftime64_s(&tb);
-    std::snprintf(dst, cbDst, "%s.%03d", szTime, static_cast<int>(tb.millitm));
+    const ClockReading now = ReadClock();
+    std::snprintf(dst, cbDst, "%s.%03d", now.szTimeOfDay, now.millis);
 }
 
 size_t DriveLength(const char* path)

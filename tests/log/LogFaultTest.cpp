@@ -152,7 +152,7 @@ TEST_F(LogFaultTest, FileSizeLimitNeverEndsTheHostNorTearsALine)
     ASSERT_NE(note, std::string::npos) << "lost " << lost << ":\n" << text;
     EXPECT_LE(note, 1000u);
 
-    static const std::regex data("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: P0 L([0-9]+) a{40}$");
+    static const std::regex data(std::string("^") + logtest::kStampPattern + ": P0 L([0-9]+) a{40}$");
     int found = 0, next = 0;
     const std::vector<std::string> lines = Lines(text);
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -104,18 +104,41 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+const char kDatePattern[] =
+    "(?:Sun|Mon|Tue|Wed|Thu|Fri|Sat) (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+    "(?: [1-9]|0[1-9]|[12][0-9]|3[01]) (?:[01][0-9]|2[0-3]):[0-5][0-9]:(?:[0-5][0-9]|60) [0-9]{4}";
+const char kStampPattern[] = "(?:[01][0-9]|2[0-3]):[0-5][0-9]:(?:[0-5][0-9]|60)\\.[0-9]{3}";
+
+namespace {
+// line is the prefix matched by pattern, ": ", then text.
+bool MatchesPrefixed(const std::regex& prefix, const std::string& line, const std::string& text)
+{
+    std::smatch m;
+    return std::regex_search(line, m, prefix) && line.substr(m.length()) == text;
+}
+}  // namespace
+
+bool MatchesDate(const std::string& text)
+{
+    static const std::regex date(kDatePattern);
+    return std::regex_match(text, date);
+}
+
 bool MatchesTraceLine(const std::string& line, const std::string& text)
 {
-    static const std::regex stamp("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: ");
-    std::smatch m;
-    return std::regex_search(line, m, stamp) && line.substr(m.length()) == text;
+    static const std::regex stamp(std::string("^") + kStampPattern + ": ");
+    return MatchesPrefixed(stamp, line, text);
+}
+
+bool MatchesDateLine(const std::string& line, const std::string& text)
+{
+    static const std::regex date(std::string("^") + kDatePattern + ": ");
+    return MatchesPrefixed(date, line, text);
 }
 
 bool MatchesHeaderLine(const std::string& line)
 {
-    static const std::regex header(
-        "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4} -- "
-        "Brackenfold Log File --$");
+    static const std::regex header(std::string("^") + kDatePattern + " -- Brackenfold Log File --$");
     return std::regex_match(line, header);
 }
 

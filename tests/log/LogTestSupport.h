@@ -34,7 +34,20 @@ std::string ReadUtf16File(const std::string& path);
 // Splits at "\r\n"; a last piece without one is kept.
 std::vector<std::string> Lines(const std::string& text);
 
+// The date every log line and header carries, as the runtime's
+// time-to-text conversion writes it without its newline: the Windows
+// runtime pads the day with a zero ("Sun Jan 03 00:55:45 2027"), the C
+// library with a blank ("Sun Jan  3 00:55:45 2027"); both are accepted,
+// nothing else. No capturing groups, so it can sit inside other patterns.
+extern const char kDatePattern[];
+// The time stamp of a trace line: "00:55:45.123".
+extern const char kStampPattern[];
+
+bool MatchesDate(const std::string& text);
+// line is a stamp, ": ", then text.
 bool MatchesTraceLine(const std::string& line, const std::string& text);
+// line is a date, ": ", then text.
+bool MatchesDateLine(const std::string& line, const std::string& text);
 bool MatchesHeaderLine(const std::string& line);
 
 class LogTest : public testing::Test {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,10 +57,7 @@ bool HasPrefix(const std::string& line, Prefix prefix, const std::string& text)
 {
     if (prefix == Prefix::None) return line == text;
     if (prefix == Prefix::Stamp) return logtest::MatchesTraceLine(line, text);
-    static const std::regex date(
-        "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}: ");
-    std::smatch m;
-    return std::regex_search(line, m, date) && line.substr(m.length()) == text;
+    return logtest::MatchesDateLine(line, text);
 }
 
 const std::string k200(200, 'e');

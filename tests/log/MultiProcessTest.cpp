@@ -112,11 +112,15 @@ TEST_F(MultiProcessTest, SeveralProcessesWriteWholeLinesAndLoseNoneUncounted)
     }
     ASSERT_FALSE(logtest::Exists(files.back())) << "a backup may have been dropped; give the test more room";
 
-    static const std::regex data("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{3}: P([0-9]+) L([0-9]+) ([a-z]{40})$");
+    static const std::regex data(std::string("^") + logtest::kStampPattern + ": P([0-9]+) L([0-9]+) ([a-z]{40})$");
+    // Besides the lines, the notes a writer may leave: retries, lost opens,
+    // a rotation skipped for want of the lock, and (Windows) a log kept
+    // because another process had it open as it was to be moved.
     static const std::regex notes(
         "^\\*\\* ([0-9]+ ZR_OPEN Retries Were Required|The previous [0-9]+ logging "
         "attempts were thwarted by 'OpenErrorLog' failures|The log was not rotated: "
-        "'ControlLogFileSize' could not take the rotation lock) \\*\\*$");
+        "'ControlLogFileSize' could not take the rotation lock|The log could not be moved to its backups by "
+        "'ControlLogFileSize' and was kept) \\*\\*$");
     std::map<std::pair<int, int>, int> seen;
     int found = 0;
     for (const auto& file : files) {
