@@ -85,8 +85,10 @@ H=$BENCH_DIR/harness
 CFLAGS="-O2 -g"
 newer() { [ ! -f "$1" ] || [ -n "$(find "${@:2}" -newer "$1" 2>/dev/null)" ]; }
 say "building the harnesses in $OUT"
-if newer "$OUT/recipline_bench" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h"; then
-    g++ $CFLAGS -std=c++17 -I"$H" -I"$ROOT/interface" -o "$OUT/recipline_bench" "$H/recipline_bench.cpp" -ldl
+# The harness is a host like any other: the public header and the host kit.
+KIT=(-I"$ROOT/hostkit/include" "$ROOT/hostkit/HostModule.cpp")
+if newer "$OUT/recipline_bench" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h" "$ROOT/hostkit"; then
+    g++ $CFLAGS -std=c++17 -I"$H" -I"$ROOT/interface" "${KIT[@]}" -o "$OUT/recipline_bench" "$H/recipline_bench.cpp" -ldl
 fi
 if [ $PEERS = 1 ]; then
     if newer "$OUT/gmime_bench" "$H/gmime_bench.c" "$H/corpus.h"; then
@@ -102,9 +104,9 @@ if [ $PEERS = 1 ]; then
 fi
 RUN_WINE=0
 if [ $WINE = 1 ] && [ -f "$DLL" ] && command -v wine >/dev/null && command -v i686-w64-mingw32-g++-posix >/dev/null; then
-    if newer "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h"; then
+    if newer "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp" "$H/corpus.h" "$ROOT/interface/recipline.h" "$ROOT/hostkit"; then
         i686-w64-mingw32-g++-posix $CFLAGS -std=c++17 -static -static-libgcc -static-libstdc++ \
-            -I"$H" -I"$ROOT/interface" -o "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp"
+            -I"$H" -I"$ROOT/interface" "${KIT[@]}" -o "$OUT/recipline_bench.exe" "$H/recipline_bench.cpp"
     fi
     export WINEPREFIX=$OUT/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     RUN_WINE=1

@@ -109,7 +109,7 @@ std::string Show(const std::optional<std::string>& s)
 
 std::string Show(const Recipient& r)
 {
-    return "{" + Show(r.name) + ", " + Show(r.type) + ", " + Show(r.address) + "}";
+    return "{" + Show(r.displayName) + ", " + Show(r.addressType) + ", " + Show(r.address) + "}";
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ std::vector<Recipient> ReadList(IRecipList* list, const std::string& input)
         IRecip* recip = nullptr;
         FUZZ_CHECK(list->GetAt(i, &recip) == S_OK && recip, where + " at " + std::to_string(i));
         Recipient r;
-        std::optional<std::string>* slots[] = {&r.name, &r.type, &r.address};
+        std::optional<std::string>* slots[] = {&r.displayName, &r.addressType, &r.address};
         for (int k = 0; k < 3; ++k) {
             char* psz = reinterpret_cast<char*>(1);
             const HRESULT hr = recip->GetProp(kServedTags[k], &psz);

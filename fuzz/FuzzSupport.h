@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostLibrary.h"
 #include "recipline.h"
 
 namespace fuzz {
@@ -34,12 +35,9 @@ std::string Printable(const std::string& text);
 // One parser object for the whole process.
 IRecipParser* Parser();
 
-// One recipient as the host reads it; nullopt is a property that is not set.
-struct Recipient {
-    std::optional<std::string> name, type, address;
-    bool operator==(const Recipient& o) const { return name == o.name && type == o.type && address == o.address; }
-    bool operator!=(const Recipient& o) const { return !(*this == o); }
-};
+// One recipient as the host reads it (the host kit's); nullopt is a
+// property that is not set.
+using Recipient = ::Recipient;
 
 // Reads every recipient of a list through GetAt and checks the list's own
 // promises on the way: the count is what GetAt serves, indexes outside it
@@ -88,7 +86,7 @@ std::vector<std::string> SplitAtZero(const uint8_t* data, size_t size, size_t ma
 // under which it can be formatted.
 inline bool Formattable(const Recipient& r)
 {
-    return r.name.has_value() || r.address.has_value();
+    return r.displayName.has_value() || r.address.has_value();
 }
 
 // Formats a parsed list and checks the result code against the

@@ -1,9 +1,11 @@
 """Builds recipline._recipline for pip: the binding's sources (src/) and the
-command's encoded-word and header-reading code (../tools), linked against the
+mail layer and host kit it links (../mail, ../hostkit), linked against the
 installed library that pkg-config finds (librecipline-dev, or a prefix of
-`cmake --install` on PKG_CONFIG_PATH). The version is the CMake project's."""
+`cmake --install` on PKG_CONFIG_PATH). The sources, their include folders and
+the version are the CMake build's own (build_lists.json, which the build
+writes and its python.build_lists test holds this copy to)."""
+import json
 import os
-import re
 import shlex
 import subprocess
 
@@ -11,8 +13,8 @@ from setuptools import Extension, setup
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(HERE)
-# The command's mail-text code that decode and parse_header use.
-TOOLS = ["Utf8.cpp", "CharsetNames.cpp", "CharsetPosix.cpp", "EncodedWords.cpp", "HeaderReader.cpp"]
+with open(os.path.join(HERE, "build_lists.json"), encoding="utf-8") as f:
+    LISTS = json.load(f)
 
 
 def pkg_config(*args):
@@ -24,11 +26,6 @@ def pkg_config(*args):
     return shlex.split(out)
 
 
-def version():
-    with open(os.path.join(TOP, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"project\(recipline VERSION ([0-9.]+)", f.read()).group(1)
-
-
 libdir = pkg_config("--variable=libdir")[0]
 # A library outside the loader's own folders is found by the module's
 # search path.
@@ -37,9 +34,8 @@ rpath = [] if os.path.realpath(libdir) in {os.path.realpath(d) for d in system} 
 
 extension = Extension(
     "recipline._recipline",
-    sources=sorted(os.path.join("src", f) for f in os.listdir(os.path.join(HERE, "src")) if f.endswith(".cpp"))
-    + [os.path.relpath(os.path.join(TOP, "tools", f), HERE) for f in TOOLS],
-    include_dirs=[os.path.join(TOP, "tools"), os.path.join(TOP, "interface")],
+    sources=[os.path.relpath(os.path.join(TOP, f), HERE) for f in LISTS["sources"]],
+    include_dirs=[os.path.join(TOP, d) for d in LISTS["include_dirs"]],
     extra_compile_args=["-std=c++17", "-fvisibility=hidden"] + pkg_config("--cflags"),
     extra_link_args=pkg_config("--libs"),
     runtime_library_dirs=rpath,
@@ -47,7 +43,7 @@ extension = Extension(
 )
 
 setup(
-    version=version(),
+    version=LISTS["version"],
     packages=["recipline"],
     package_data={"recipline": ["__init__.pyi", "py.typed"]},
     ext_modules=[extension],

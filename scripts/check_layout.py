@@ -37,7 +37,7 @@ ALLOWED = {
 # Python module.
 HOST_ROOMS = {
     "hostkit": {"interface"},
-    "mail": set(),
+    "mail": {"hostkit"},
     "check": {"mail", "hostkit"},
 }
 PUBLIC_HEADER = "recipline.h"

@@ -192,7 +192,7 @@ int RunCheck(const CommandLine& cmd, Session& session)
             return;
         }
         std::vector<CheckFinding> findings =
-            CheckRecipients(recipients, text, SyntaxErrorTexts(session.LibraryPrinted()), !cmd.Has("--raw"));
+            CheckRecipients(recipients, text, session.LibrarySyntaxErrors(), !cmd.Has("--raw"));
         if (!findings.empty()) flagged = true;
         run.Findings(where, recipients, findings);
     };

@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "HeaderReader.h"
 #include "HostLibrary.h"
 #include "LibraryOutput.h"
-
-enum ExitStatus {
-    kExitOk = 0,
-    kExitCallFailed = 1,   // a library call failed, or the library could not be loaded
-    kExitInputFailed = 1,  // an input could not be read (bad JSON, a character the code
-                           // page lacks, a field too long), or check flagged a recipient
-    kExitUsage = 2,        // a bad option
-    kExitOutput = 3,       // standard output could not be written
-};
 
 // The loaded library and one parser object, opened only once a command has
 // checked its options, so that usage errors and --help need no library.
@@ -38,12 +30,12 @@ public:
     // line the library prints; while none is named, its bytes go to
     // standard error as they are.
     void SetInput(std::string where) { m_input = std::move(where); }
-    // What the library printed during the last Parse (PARSE ERROR lines,
-    // echoed bytes), shown or not.
-    const std::string& LibraryPrinted() const { return m_printed; }
     // Whether any Parse of the run printed anything: a syntax error, or
     // bytes no rule of the scanner takes (--strict fails the run for it).
     bool LibraryEverPrinted() const { return m_everPrinted; }
+    // The texts of the PARSE ERROR lines of what the last Parse printed,
+    // read from it once as it was caught.
+    const std::vector<std::string>& LibrarySyntaxErrors() const { return m_syntaxErrors; }
     // Keeps what a Parse printed and shows it on standard error, as
     // SetInput says (unless --quiet).
     void TakeLibraryPrinted(std::string printed);
@@ -55,6 +47,7 @@ private:
     LibraryOutput m_where;
     std::string m_input;
     std::string m_printed;
+    std::vector<std::string> m_syntaxErrors;
     bool m_everPrinted = false;
     LoadedLibrary m_lib;
     Owned<IRecipParser> m_parser;

@@ -1,12 +1,13 @@
 // HostOs.h: everything the command asks of the operating system, so that the
-// rest of tools/ is plain C++: finding and loading the library, the process's
-// file descriptors, binary standard streams.
+// rest of tools/ is plain C++: the program's own folder and arguments, the
+// process's file descriptors, binary standard streams. The library itself
+// is loaded by the host kit (HostModule.h).
 #ifndef RECIPLINE_TOOLS_HOSTOS_H
 #define RECIPLINE_TOOLS_HOSTOS_H
 
 #include <string>
 
-#include "HostLibrary.h"
+#include "HostModule.h"
 
 // Paths are held as UTF-8 on Windows (converted to UTF-16 at each call, so
 // that no folder name is lost to the code page) and as bytes elsewhere.
@@ -20,13 +21,6 @@ std::string ExecutableDirectory();
 
 // The path named by the environment variable RECIPLINE_MODULE, or empty.
 std::string LibraryFromEnvironment();
-
-// Loads the library at path and looks up its three factories. On failure
-// returns false and describes the reason in *pError. With bSystemSearch,
-// path is a bare file name that the system's loader looks for in its own
-// folders (ld.so's cache and paths, or the DLL search order); without it a
-// bare name means the current folder.
-bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool bSystemSearch = false);
 
 // Standard input, output and error carry bytes unchanged: on Windows they
 // would otherwise turn "\n" into "\r\n" and stop reading at a ^Z byte.
@@ -48,11 +42,5 @@ int OpenNullDeviceFd();
 // afterwards reads it (on Windows the kernel's block, which is what the
 // library reads; the C runtime's copy is left as it was).
 void SetEnvironmentValue(const char* pszName, const char* pszValue);
-
-#if defined(_WIN32)
-// UTF-16 text of the Windows API, as UTF-8; empty when it cannot be
-// converted.
-std::string Utf8FromWide(const std::wstring& wide);
-#endif
 
 #endif

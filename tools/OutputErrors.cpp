@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Commands.h"
+#include "ExitStatus.h"
 #include "OutputOs.h"
 
 void EndIfOutputFailed()

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "ModuleSearch.h"
 #include "OutputErrors.h"
+#include "ParseErrors.h"
 
 bool Session::Open()
 {
@@ -45,6 +46,7 @@ bool ParseToList(Session& session, const std::string& text, Owned<IRecipList>* p
 void Session::TakeLibraryPrinted(std::string printed)
 {
     m_printed = std::move(printed);
+    m_syntaxErrors = SyntaxErrorTexts(m_printed);
     if (!m_printed.empty()) m_everPrinted = true;
     ReportLibraryPrinted();
 }

@@ -1,6 +1,6 @@
 // recipline_bench.cpp: the library as a host sees it. The module is loaded at
-// run time (dlopen, or LoadLibrary on Windows) and reached only through the
-// factories and interfaces of recipline.h.
+// run time (the host kit's HostModule.h: dlopen, or LoadLibrary on Windows)
+// and reached only through the factories and interfaces of recipline.h.
 //
 //   recipline_bench [--lib PATH] MODE CORPUS
 //     parse+read  Parse each line, then GetAt every recipient and GetProp its
@@ -27,14 +27,14 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #else
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
+#include "FetchText.h"
+#include "HostModule.h"
 #include "corpus.h"
 #include "recipline.h"
 
@@ -59,26 +59,13 @@ struct Counts {
 
 IRecipParser* LoadParser(const char* path)
 {
-#ifdef _WIN32
-    HMODULE m = LoadLibraryA(path);
-    if (!m) {
-        fprintf(stderr, "cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
+    LoadedLibrary lib;
+    std::string error;
+    if (!LoadRecipLibrary(path, &lib, &error)) {
+        fprintf(stderr, "cannot load %s: %s\n", path, error.c_str());
         return nullptr;
     }
-    auto create =
-        reinterpret_cast<PFN_CreateIRecipParser>(reinterpret_cast<void*>(GetProcAddress(m, "CreateIRecipParser")));
-#else
-    void* m = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!m) {
-        fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-        return nullptr;
-    }
-    auto create = reinterpret_cast<PFN_CreateIRecipParser>(dlsym(m, "CreateIRecipParser"));
-#endif
-    if (!create) {
-        fprintf(stderr, "%s exports no CreateIRecipParser\n", path);
-        return nullptr;
-    }
+    PFN_CreateIRecipParser create = lib.pfnCreateIRecipParser;
     IRecipParser* parser = nullptr;
     if (create(&parser) != S_OK || !parser) {
         fprintf(stderr, "CreateIRecipParser failed\n");
@@ -121,20 +108,19 @@ long MaxRssKb()
 #endif
 }
 
-// A caller buffer that grows as the buffer protocol asks.
+// A caller buffer kept from call to call, grown as the buffer protocol asks
+// (FetchText.h); out bytes counts the texts' lengths.
 struct OutBuffer {
     std::vector<char> bytes = std::vector<char>(1 << 16);
 };
 
 template <class Call>
-HRESULT CallWithBuffer(OutBuffer& b, int32_t* pcch, Call call)
+HRESULT FetchInto(OutBuffer& b, size_t* pcchText, Call call)
 {
-    HRESULT hr = call(b.bytes.data(), static_cast<int32_t>(b.bytes.size()), pcch);
-    if (hr == TYPE_E_BUFFERTOOSMALL) {
-        b.bytes.resize(static_cast<size_t>(*pcch));
-        hr = call(b.bytes.data(), static_cast<int32_t>(b.bytes.size()), pcch);
-    }
-    return hr;
+    const char* psz = nullptr;
+    const FetchResult result =
+        CallWithBuffer(call, b.bytes.data(), static_cast<int32_t>(b.bytes.size()), &b.bytes, &psz, pcchText);
+    return result.sizeMismatch ? E_UNEXPECTED : result.hr;
 }
 
 void ReadList(IRecipList* list, Counts& n)
@@ -199,11 +185,11 @@ double RunFormat(IRecipParser* parser, const Corpus* c, int32_t style, Counts& n
         }
         double t0 = bench_now();
         for (IRecipList* list : lists) {
-            int32_t cch = 0;
-            HRESULT hr = CallWithBuffer(
+            size_t cch = 0;
+            HRESULT hr = FetchInto(
                 buf, &cch, [&](char* b, int32_t cb, int32_t* p) { return parser->Format(list, style, 0, b, cb, p); });
             if (hr == S_OK)
-                n.outBytes += static_cast<unsigned long long>(cch - 1);
+                n.outBytes += static_cast<unsigned long long>(cch);
             else
                 n.Fail(hr);
         }
@@ -223,12 +209,12 @@ double RunQuote(IRecipParser* parser, const Corpus* c, Counts& n)
     OutBuffer buf;
     double t0 = bench_now();
     for (size_t i = 0; i < c->count; ++i) {
-        int32_t cch = 0;
-        HRESULT hr = CallWithBuffer(buf, &cch, [&](char* b, int32_t cb, int32_t* p) {
+        size_t cch = 0;
+        HRESULT hr = FetchInto(buf, &cch, [&](char* b, int32_t cb, int32_t* p) {
             return parser->Quote(nullptr, 0, c->lines[i], b, cb, p);
         });
         if (hr == S_OK)
-            n.outBytes += static_cast<unsigned long long>(cch - 1);
+            n.outBytes += static_cast<unsigned long long>(cch);
         else if (c->lengths[i])
             n.Fail(hr);
     }

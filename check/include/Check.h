@@ -60,7 +60,8 @@ extern const CheckReason kCheckReasons[12];
 
 // The findings for the recipients parsed from line (both in UTF-8).
 // syntaxErrors are the texts of the library's PARSE ERROR lines for the line
-// ("c@d" of PARSE ERROR: "c@d"), when they are known. namesDecoded says the
+// ("c@d" of PARSE ERROR: "c@d"), when they are known, as the host that
+// caught the library's output read them. namesDecoded says the
 // names' encoded words were decoded, so that any left did not decode.
 std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
                                           const std::vector<std::string>& syntaxErrors, bool namesDecoded = false);
@@ -68,8 +69,5 @@ std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipien
 // The text with each invisible or direction-changing character above
 // written <U+202E>, for a terminal, which would otherwise obey it.
 std::string ShowInvisible(const std::string& text);
-
-// The texts of the PARSE ERROR lines among what the library printed.
-std::vector<std::string> SyntaxErrorTexts(const std::string& libraryOutput);
 
 #endif

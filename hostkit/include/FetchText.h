@@ -24,16 +24,18 @@ struct FetchResult {
     bool Ok() const { return hr == S_OK && !sizeMismatch; }
 };
 
-// Fetches the text of call(buf, cb, pcch) into *pText (empty unless the
-// result is Ok). The first call gets firstBuf, cbFirst bytes: none (nullptr,
-// 0) asks for the size first; a buffer of the caller's lets most texts take
-// one call. While the call reports a bigger size it is asked again with
-// *pGrown grown to that size; the text is the same each time, so that
-// happens at most three times. A first call that succeeds into no buffer,
-// or writes no size, produced the empty text (Unquote reports its empty
-// result so).
+// Asks call(buf, cb, pcch) for its text. The first call gets firstBuf,
+// cbFirst bytes: none (nullptr, 0) asks for the size first; a buffer of the
+// caller's lets most texts take one call. While the call reports a bigger
+// size it is asked again with *pGrown grown to that size (firstBuf may be
+// pGrown's own bytes, kept from call to call); the text is the same each
+// time, so that happens at most three times. On an Ok result *ppText and
+// *pcchText are the text (in firstBuf or *pGrown) and its length without the
+// null. A first call that succeeds into no buffer, or writes no size,
+// produced the empty text (Unquote reports its empty result so).
 template <class Call>
-FetchResult FetchText(const Call& call, std::string* pText, char* firstBuf, int32_t cbFirst, std::vector<char>* pGrown)
+FetchResult CallWithBuffer(const Call& call, char* firstBuf, int32_t cbFirst, std::vector<char>* pGrown,
+                           const char** ppText, size_t* pcchText)
 {
     char* buf = firstBuf;
     int32_t cb = cbFirst;
@@ -48,12 +50,25 @@ FetchResult FetchText(const Call& call, std::string* pText, char* firstBuf, int3
         grown = true;
         hr = call(buf, cb, &cch);
     }
-    pText->clear();
+    *ppText = "";
+    *pcchText = 0;
     if (hr != S_OK) return {hr, false};
     if (!grown && (cb == 0 || cch == 0)) return {};
     if (cch < 1 || cch > cb || buf[cch - 1] != '\0') return {S_OK, true};
-    pText->assign(buf, static_cast<size_t>(cch) - 1);
+    *ppText = buf;
+    *pcchText = static_cast<size_t>(cch) - 1;
     return {};
+}
+
+// The same, the text copied into *pText (empty unless the result is Ok).
+template <class Call>
+FetchResult FetchText(const Call& call, std::string* pText, char* firstBuf, int32_t cbFirst, std::vector<char>* pGrown)
+{
+    const char* psz = nullptr;
+    size_t cch = 0;
+    const FetchResult result = CallWithBuffer(call, firstBuf, cbFirst, pGrown, &psz, &cch);
+    pText->assign(psz, cch);
+    return result;
 }
 
 // The same, asking for the size first.

@@ -31,6 +31,11 @@ struct Recipient {
     std::optional<std::string> displayName;
     std::optional<std::string> addressType;
     std::optional<std::string> address;
+    bool operator==(const Recipient& o) const
+    {
+        return displayName == o.displayName && addressType == o.addressType && address == o.address;
+    }
+    bool operator!=(const Recipient& o) const { return !(*this == o); }
 };
 
 // A failed call: which operation, and the code it returned.

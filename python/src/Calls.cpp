@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "HostObjects.h"
+#include "LinkedLibrary.h"
 
 namespace {
 
@@ -24,59 +25,16 @@ bool Fail(CallFailure* pFailure, const char* operation, HRESULT hr)
     return false;
 }
 
-bool WriteProp(IRecip* pRecip, uint32_t tag, const std::optional<std::string>& value, CallFailure* pFailure)
-{
-    if (!value) return true;
-    const HRESULT hr = pRecip->SetProp(tag, value->c_str());
-    return hr == S_OK || Fail(pFailure, "SetProp", hr);
-}
-
 // Most texts fit in a buffer on the stack, so they take one call; a longer
-// one is asked for again with a buffer of the size the first call reported.
-// The text is the same each time, so the retries are bounded.
+// one is asked for again with a buffer of the size the first call reported
+// (FetchText.h).
 template <class Call>
-bool FetchText(const char* operation, const Call& call, std::string* pText, CallFailure* pFailure)
+bool Fetch(const char* operation, const Call& call, std::string* pText, CallFailure* pFailure)
 {
     char local[1024];
-    int32_t cch = 0;
-    HRESULT hr = call(local, int32_t(sizeof local), &cch);
-    std::string grown;
-    char* buf = local;
-    int32_t cb = int32_t(sizeof local);
-    for (int attempt = 0; attempt < 3 && hr == TYPE_E_BUFFERTOOSMALL && cch > cb; ++attempt) {
-        grown.assign(size_t(cch), '\0');
-        buf = &grown[0];
-        cb = cch;
-        cch = 0;
-        hr = call(buf, cb, &cch);
-    }
-    if (hr != S_OK) return Fail(pFailure, operation, hr);
-    // Unquote's empty text leaves the buffer and the size unwritten.
-    if (cch == 0) {
-        pText->clear();
-        return true;
-    }
-    if (cch < 1 || cch > cb || buf[cch - 1] != '\0') return Fail(pFailure, operation, E_UNEXPECTED);
-    pText->assign(buf, size_t(cch) - 1);
-    return true;
-}
-
-bool BuildList(const std::vector<RecipFields>& recipients, Owned<IRecipList>* pList, CallFailure* pFailure)
-{
-    HRESULT hr = CreateIRecipList(pList->Out());
-    if (hr != S_OK || !pList->Get()) return Fail(pFailure, "CreateIRecipList", hr != S_OK ? hr : E_OUTOFMEMORY);
-    for (const RecipFields& r : recipients) {
-        Owned<IRecip> recip;
-        hr = CreateIRecip(recip.Out());
-        if (hr != S_OK || !recip.Get()) return Fail(pFailure, "CreateIRecip", hr != S_OK ? hr : E_OUTOFMEMORY);
-        if (!WriteProp(recip.Get(), PR_DISPLAY_NAME, r.name, pFailure) ||
-            !WriteProp(recip.Get(), PR_ADDRTYPE, r.type, pFailure) ||
-            !WriteProp(recip.Get(), PR_EMAIL_ADDRESS, r.address, pFailure))
-            return false;
-        hr = (*pList)->Add(recip.Get());
-        if (hr != S_OK) return Fail(pFailure, "Add", hr);
-    }
-    return true;
+    std::vector<char> grown;
+    const FetchResult result = FetchText(call, pText, local, int32_t(sizeof local), &grown);
+    return result.Ok() || Fail(pFailure, operation, result.sizeMismatch ? E_UNEXPECTED : result.hr);
 }
 
 }  // namespace
@@ -158,29 +116,29 @@ bool ParsedList::Read(Visit visit, void* context, CallFailure* pFailure) const
     return true;
 }
 
-bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure)
+bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure)
 {
     ParsedList list;
     if (!list.Parse(line, pFailure)) return false;
     pRecipients->clear();
     return list.Read(
         [](void* context, const char* const fields[3]) {
-            RecipFields r;
-            if (fields[0]) r.name.emplace(fields[0]);
-            if (fields[1]) r.type.emplace(fields[1]);
+            Recipient r;
+            if (fields[0]) r.displayName.emplace(fields[0]);
+            if (fields[1]) r.addressType.emplace(fields[1]);
             if (fields[2]) r.address.emplace(fields[2]);
-            static_cast<std::vector<RecipFields>*>(context)->push_back(std::move(r));
+            static_cast<std::vector<Recipient>*>(context)->push_back(std::move(r));
             return true;
         },
         pRecipients, pFailure);
 }
 
-bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,
+bool FormatList(const std::vector<Recipient>& recipients, int32_t style, int32_t flags, std::string* pText,
                 CallFailure* pFailure)
 {
     Owned<IRecipList> list;
-    if (!BuildList(recipients, &list, pFailure)) return false;
-    return FetchText(
+    if (!BuildList(LinkedLibrary(), recipients, &list, pFailure)) return false;
+    return Fetch(
         "Format",
         [&](char* buf, int32_t cb, int32_t* pcch) {
             return g_pParser->Format(list.Get(), style, flags, buf, cb, pcch);
@@ -197,7 +155,7 @@ bool QuoteText(const std::vector<std::string>* pSeparators, bool ignoreSeparator
         array.push_back(nullptr);
     }
     const char* const* ppsz = pSeparators ? array.data() : nullptr;
-    return FetchText(
+    return Fetch(
         "Quote",
         [&](char* buf, int32_t cb, int32_t* pcch) {
             return g_pParser->Quote(ppsz, ignoreSeparators ? 1 : 0, text.c_str(), buf, cb, pcch);
@@ -209,7 +167,7 @@ bool UnquoteText(const std::string* pComma, bool stripType, const std::string& t
                  CallFailure* pFailure)
 {
     const char* pszComma = pComma ? pComma->c_str() : nullptr;
-    return FetchText(
+    return Fetch(
         "Unquote",
         [&](char* buf, int32_t cb, int32_t* pcch) {
             return g_pParser->Unquote(pszComma, stripType ? 1 : 0, text.c_str(), buf, cb, pcch);

@@ -1,6 +1,7 @@
 // Calls.h: the library as the module uses it, through the public header
-// only: the module's one parser, recipients read out of and built into the
-// library's lists, and texts fetched with the caller-buffer protocol.
+// only: the module's one parser, recipients (the host kit's Recipient, an
+// absent property None in Python) read out of and built into the library's
+// lists, and texts fetched with the caller-buffer protocol (the host kit's).
 // Nothing here touches Python, so parse_many's threads call it without the
 // interpreter's lock.
 #ifndef RECIPLINE_PYTHON_CALLS_H
@@ -10,21 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "HostLibrary.h"
 #include "recipline.h"
-
-// One recipient's three properties; an absent optional is a property that
-// is not set (None in Python), which is not the same as the empty string.
-struct RecipFields {
-    std::optional<std::string> name;
-    std::optional<std::string> type;
-    std::optional<std::string> address;
-};
-
-// A call that failed: which operation, and the code it returned.
-struct CallFailure {
-    const char* operation = "";
-    HRESULT hr = S_OK;
-};
 
 // The parser every call of the module goes through. The header lets any
 // number of threads call one parser's Parse, Format, Quote and Unquote at
@@ -78,8 +66,8 @@ private:
     IRecipList* m_pList = nullptr;
 };
 
-bool ParseLine(const std::string& line, std::vector<RecipFields>* pRecipients, CallFailure* pFailure);
-bool FormatList(const std::vector<RecipFields>& recipients, int32_t style, int32_t flags, std::string* pText,
+bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure);
+bool FormatList(const std::vector<Recipient>& recipients, int32_t style, int32_t flags, std::string* pText,
                 CallFailure* pFailure);
 // separators null: the library's own (","). A separator list is passed
 // null-terminated, as the header asks.

@@ -1,4 +1,4 @@
-// MailFields.cpp: decode and parse_header over the command's own readers.
+// MailFields.cpp: decode and parse_header over the mail layer (mail/).
 #include "MailFields.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "EncodedWords.h"
 #include "HeaderReader.h"
+#include "MailRecipients.h"
 
 namespace {
 
@@ -17,23 +18,6 @@ EncodedWordDecoder& ThreadDecoder()
     thread_local CharsetConverter converter;
     thread_local EncodedWordDecoder decoder(&converter);
     return decoder;
-}
-
-// A display name with its encoded words decoded, as the command decodes
-// it: blanks that a word decodes to at the ends of a name (a mailer's
-// "=?cs?Q?_?=" before the address) are no part of it; blanks the library
-// kept there as written stay.
-std::string DecodeName(const std::string& name)
-{
-    const bool blankAtEnds = name.find_first_of(" \t") == 0 || name.find_last_of(" \t") + 1 == name.size();
-    std::vector<EncodedWordFailure> failures;
-    std::string decoded = ThreadDecoder().Decode(name, &failures);
-    if (!blankAtEnds) {
-        const size_t begin = decoded.find_first_not_of(" \t");
-        const size_t end = decoded.find_last_not_of(" \t");
-        decoded = begin == std::string::npos ? std::string() : decoded.substr(begin, end - begin + 1);
-    }
-    return decoded;
 }
 
 }  // namespace
@@ -47,7 +31,7 @@ std::string DecodeWords(const std::string& text, std::vector<std::string>* pFail
     return decoded;
 }
 
-FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::vector<RecipFields>* pRecipients,
+FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::vector<Recipient>* pRecipients,
                              CallFailure* pFailure)
 {
     size_t pos = 0;
@@ -68,13 +52,9 @@ FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::
 
     const ProtectedLine protectedLine = ProtectEncodedWords(first.value);
     if (!ParseLine(protectedLine.text, pRecipients, pFailure)) return FieldStatus::CallFailed;
-    for (RecipFields& r : *pRecipients) {
-        for (std::optional<std::string>* pField : {&r.name, &r.type, &r.address}) {
-            if (*pField) **pField = RestoreEncodedWords(**pField, protectedLine);
-        }
-        // Only names and comments (which the library keeps in the name)
-        // are decoded; an address is never text of a header to decode.
-        if (r.name && MayHoldEncodedWords(*r.name)) *r.name = DecodeName(*r.name);
-    }
+    // The names as the command gives them; the words that stay as written
+    // are not reported here.
+    std::vector<EncodedWordFailure> failures;
+    RestoreRecipients(protectedLine, &ThreadDecoder(), pRecipients, &failures);
     return FieldStatus::Ok;
 }

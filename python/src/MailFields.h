@@ -1,6 +1,6 @@
-// MailFields.h: the command's mail-text code (tools/: encoded words, header
-// fields) compiled into the module, so that Python decodes and unfolds
-// exactly as `recipline parse --header` does.
+// MailFields.h: the mail layer (mail/: encoded words, header fields, parsed
+// recipients made text again) linked into the module, so that Python
+// decodes and unfolds exactly as `recipline parse --header` does.
 #ifndef RECIPLINE_PYTHON_MAILFIELDS_H
 #define RECIPLINE_PYTHON_MAILFIELDS_H
 
@@ -18,7 +18,7 @@ enum class FieldStatus { Ok, NotAField, TooLong, MoreThanOne, CallFailed };
 // One header field with its name and folded continuation lines: unfolded,
 // its value parsed with the encoded words stood in for, and the display
 // names decoded afterwards. *pName is the field's name as written.
-FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::vector<RecipFields>* pRecipients,
+FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::vector<Recipient>* pRecipients,
                              CallFailure* pFailure);
 
 #endif

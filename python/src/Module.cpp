@@ -88,7 +88,7 @@ py::list ParseManyLines(py::handle lines, int threads)
 
 py::object Format(py::handle recipients, int style, bool exNameOnly, bool dropDuplicateName, bool noTypePrefix)
 {
-    const std::vector<RecipFields> fields = RecipientsArgument(recipients);
+    const std::vector<Recipient> fields = RecipientsArgument(recipients);
     const int32_t flags = (exNameOnly ? RECIP_FORMAT_EX_NAME_ONLY : 0) |
                           (dropDuplicateName ? RECIP_FORMAT_DROP_DUP_NAME : 0) |
                           (noTypePrefix ? RECIP_FORMAT_NO_TYPE_PREFIX : 0);
@@ -143,7 +143,7 @@ py::object Decode(py::handle text, bool strict)
 py::tuple ParseHeader(py::handle field)
 {
     std::string name;
-    std::vector<RecipFields> recipients;
+    std::vector<Recipient> recipients;
     CallFailure failure;
     switch (ParseHeaderField(TextArgument(field, "field"), &name, &recipients, &failure)) {
     case FieldStatus::Ok: break;

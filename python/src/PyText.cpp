@@ -139,19 +139,19 @@ void SetRecipientType(py::handle type)
     g_recipientType = type.inc_ref().ptr();
 }
 
-py::list RecipientsResult(const std::vector<RecipFields>& recipients)
+py::list RecipientsResult(const std::vector<Recipient>& recipients)
 {
     PyTypeObject* type = RecipientType();
     py::list out(recipients.size());
     for (size_t i = 0; i < recipients.size(); ++i) {
-        const RecipFields& r = recipients[i];
+        const Recipient& r = recipients[i];
         // A named tuple made the way tuple.__new__ makes one of a
         // subclass, without a call into Python for each recipient.
         PyObject* o = type->tp_alloc(type, 3);
         if (!o) throw py::error_already_set();
         py::object owned = py::reinterpret_steal<py::object>(o);
-        PyTuple_SET_ITEM(o, 0, FieldObject(r.name));
-        PyTuple_SET_ITEM(o, 1, FieldObject(r.type));
+        PyTuple_SET_ITEM(o, 0, FieldObject(r.displayName));
+        PyTuple_SET_ITEM(o, 1, FieldObject(r.addressType));
         PyTuple_SET_ITEM(o, 2, FieldObject(r.address));
         PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), owned.release().ptr());
     }
@@ -221,9 +221,9 @@ void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
     }
 }
 
-std::vector<RecipFields> RecipientsArgument(py::handle iterable)
+std::vector<Recipient> RecipientsArgument(py::handle iterable)
 {
-    std::vector<RecipFields> out;
+    std::vector<Recipient> out;
     ForEachItem(iterable, [&](py::handle item) {
         // A text of three characters is a sequence of three, but no recipient.
         if (PyUnicode_Check(item.ptr()) || PyBytes_Check(item.ptr()) || PyByteArray_Check(item.ptr()))
@@ -237,9 +237,9 @@ std::vector<RecipFields> RecipientsArgument(py::handle iterable)
             throw py::value_error("a recipient must have three fields (name, type, address), not " +
                                   std::to_string(PySequence_Fast_GET_SIZE(seq)));
         PyObject** fields = PySequence_Fast_ITEMS(seq);
-        RecipFields r;
-        r.name = OptionalTextArgument(fields[0], "a recipient's name");
-        r.type = OptionalTextArgument(fields[1], "a recipient's type");
+        Recipient r;
+        r.displayName = OptionalTextArgument(fields[0], "a recipient's name");
+        r.addressType = OptionalTextArgument(fields[1], "a recipient's type");
         r.address = OptionalTextArgument(fields[2], "a recipient's address");
         out.push_back(std::move(r));
     });

@@ -31,14 +31,14 @@ py::object TextResult(const std::string& text);
 
 // The class parse hands out, set once by the package (recipline.Recipient).
 void SetRecipientType(py::handle type);
-py::list RecipientsResult(const std::vector<RecipFields>& recipients);
+py::list RecipientsResult(const std::vector<Recipient>& recipients);
 // The recipients of a parsed list, read with the interpreter's lock held.
 py::list RecipientsResult(const ParsedList& list);
 // Stores the lists of a chunk of parse_many's lines in out, from index
 // first on (out has room for every line).
 void StoreChunk(const ChunkResults& results, py::list& out, size_t first);
 // Any iterable of Recipient or of (name, type, address).
-std::vector<RecipFields> RecipientsArgument(py::handle iterable);
+std::vector<Recipient> RecipientsArgument(py::handle iterable);
 
 // Raises recipline.Error for a failed call; where, when not empty, says
 // which input ("line 3: ").

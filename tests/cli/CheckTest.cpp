@@ -14,6 +14,7 @@
 #include "DisplayWidth.h"
 #include "LenientWords.h"
 #include "OutputForms.h"
+#include "ParseErrors.h"
 #include "Utf8.h"
 
 namespace {

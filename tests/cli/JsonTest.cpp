@@ -11,12 +11,6 @@
 #include "Json.h"
 #include "Utf8.h"
 
-// Found by argument lookup from inside the standard algorithms.
-static bool operator==(const Recipient& a, const Recipient& b)
-{
-    return a.displayName == b.displayName && a.addressType == b.addressType && a.address == b.address;
-}
-
 namespace {
 
 std::vector<Recipient> RoundTrip(const std::vector<Recipient>& recipients)

@@ -150,8 +150,10 @@ const Accepted kAccepted[] = {
     // as "SMTP".
     {"type word written in another case comes back as SMTP",
      [](Recipient& a, const Recipient& b) {
-         if (!a.type || !b.type || *a.type == *b.type || !EqualNoCase(*a.type, *b.type)) return false;
-         a.type = b.type;
+         if (!a.addressType || !b.addressType || *a.addressType == *b.addressType ||
+             !EqualNoCase(*a.addressType, *b.addressType))
+             return false;
+         a.addressType = b.addressType;
          return true;
      }},
     // A GroupWise name that the scanner only takes with blanks before it
@@ -159,10 +161,10 @@ const Accepted kAccepted[] = {
     // and comes back as untyped angle-bracket text.
     {"GroupWise address re-read as untyped text",
      [](Recipient& a, const Recipient& b) {
-         if (a.type != std::optional<std::string>("NGW") || b.type || !a.address || !b.address ||
+         if (a.addressType != std::optional<std::string>("NGW") || b.addressType || !a.address || !b.address ||
              Trim(*a.address) != *b.address)
              return false;
-         a.type.reset();
+         a.addressType.reset();
          a.address = b.address;
          return true;
      }},
@@ -171,18 +173,20 @@ const Accepted kAccepted[] = {
     // before '<' are no part of a name.
     {"trailing blank of a name before its address",
      [](Recipient& a, const Recipient& b) {
-         if (!a.name || !b.name || TrimEnd(*a.name) == *a.name || TrimEnd(*a.name) != TrimEnd(*b.name)) return false;
-         a.name = b.name;
+         if (!a.displayName || !b.displayName || TrimEnd(*a.displayName) == *a.displayName ||
+             TrimEnd(*a.displayName) != TrimEnd(*b.displayName))
+             return false;
+         a.displayName = b.displayName;
          return true;
      }},
     // The comma absorbs the blanks after it, so a name that starts with a
     // blank (" Smith", left by "J. Smith <a.po.dom>") loses it.
     {"leading blank of a name after a comma",
      [](Recipient& a, const Recipient& b) {
-         if (!a.name || !b.name || a.name->empty() || (*a.name)[0] != ' ') return false;
-         const size_t first = a.name->find_first_not_of(" \t");
-         if (first == std::string::npos || a.name->substr(first) != *b.name) return false;
-         a.name = b.name;
+         if (!a.displayName || !b.displayName || a.displayName->empty() || (*a.displayName)[0] != ' ') return false;
+         const size_t first = a.displayName->find_first_not_of(" \t");
+         if (first == std::string::npos || a.displayName->substr(first) != *b.displayName) return false;
+         a.displayName = b.displayName;
          return true;
      }},
     // An address type the library does not know gets the generic rule,
@@ -192,9 +196,9 @@ const Accepted kAccepted[] = {
     {"address of an unknown type quoted whole is read back as a name",
      [](Recipient& a, const Recipient& b) {
          static const char* const kKnown[] = {"SMTP", "CCMAIL", "EX", "MS", "X400", "LNOTES", "NGW"};
-         if (!a.type || !a.address || b.address || !b.name) return false;
+         if (!a.addressType || !a.address || b.address || !b.displayName) return false;
          for (const char* known : kKnown) {
-             if (EqualNoCase(*a.type, known)) return false;
+             if (EqualNoCase(*a.addressType, known)) return false;
          }
          a = b;
          return true;
@@ -204,7 +208,7 @@ const Accepted kAccepted[] = {
     // type word are then no part of the address.
     {"blanks before an address of an unknown type",
      [](Recipient& a, const Recipient& b) {
-         if (!a.type || a.type != b.type || !a.address || !b.address || *a.address == *b.address ||
+         if (!a.addressType || a.addressType != b.addressType || !a.address || !b.address || *a.address == *b.address ||
              Trim(*a.address) != *b.address)
              return false;
          a.address = b.address;
@@ -215,11 +219,13 @@ const Accepted kAccepted[] = {
     // keeps " Lee"): a name with other bytes is cut on the second parse.
     {"name before a GroupWise address keeps only its last words",
      [](Recipient& a, const Recipient& b) {
-         if (a.type != std::optional<std::string>("NGW") || a.type != b.type || a.address != b.address || !a.name ||
-             !b.name || a.name->size() <= b.name->size() ||
-             a.name->compare(a.name->size() - b.name->size(), b.name->size(), *b.name) != 0)
+         if (a.addressType != std::optional<std::string>("NGW") || a.addressType != b.addressType ||
+             a.address != b.address || !a.displayName || !b.displayName ||
+             a.displayName->size() <= b.displayName->size() ||
+             a.displayName->compare(a.displayName->size() - b.displayName->size(), b.displayName->size(),
+                                    *b.displayName) != 0)
              return false;
-         a.name = b.name;
+         a.displayName = b.displayName;
          return true;
      }},
     // A comment cut short at a backslash leaves a name ending in ")"; a
@@ -227,9 +233,9 @@ const Accepted kAccepted[] = {
     // a lone ")" and the blanks beside it.
     {"lone ')' left in a name by a comment cut at a backslash",
      [](Recipient& a, const Recipient& b) {
-         if (!a.name || !b.name || a.name->find(')') == std::string::npos) return false;
-         if (Trim(Without(*a.name, ")")) != Trim(Without(*b.name, ")"))) return false;
-         a.name = b.name;
+         if (!a.displayName || !b.displayName || a.displayName->find(')') == std::string::npos) return false;
+         if (Trim(Without(*a.displayName, ")")) != Trim(Without(*b.displayName, ")"))) return false;
+         a.displayName = b.displayName;
          return true;
      }},
 };
@@ -282,7 +288,7 @@ TEST(RoundTrip, Style2KeepsTheRecipients)
             // a recipient with neither name nor address, which has nothing
             // to be written as.
             bool bEmpty = false;
-            for (const auto& r : l.first) bEmpty |= !r.name && !r.address;
+            for (const auto& r : l.first) bEmpty |= !r.displayName && !r.address;
             EXPECT_TRUE(bEmpty) << line;
             const char* pszWhy = "recipient without name and address cannot be formatted";
             ++classes[pszWhy];

@@ -58,7 +58,7 @@ protected:
         }
         const std::vector<Recipient> recips = ReadList(list);
         bool bFormattable = true;
-        for (const Recipient& r : recips) bFormattable = bFormattable && (r.name || r.address);
+        for (const Recipient& r : recips) bFormattable = bFormattable && (r.displayName || r.address);
         for (int32_t nStyle = 1; nStyle <= 3; ++nStyle) {
             std::string out;
             const HRESULT hr = Format(list, nStyle, &out);
@@ -173,10 +173,10 @@ TEST_F(Hostile, EveryByteAloneAndRepeated)
         const std::vector<Recipient> recips = ParseChecked(one);
         ASSERT_LE(recips.size(), 1u) << "byte " << b;
         if (!recips.empty()) {
-            EXPECT_EQ(recips[0].type, kNone) << "byte " << b;
+            EXPECT_EQ(recips[0].addressType, kNone) << "byte " << b;
             EXPECT_EQ(recips[0].address, kNone) << "byte " << b;
-            if (recips[0].name) {
-                EXPECT_TRUE(*recips[0].name == one || *recips[0].name == "(" + one + ")") << "byte " << b;
+            if (recips[0].displayName) {
+                EXPECT_TRUE(*recips[0].displayName == one || *recips[0].displayName == "(" + one + ")") << "byte " << b;
             }
         }
         ParseChecked(std::string(1000, static_cast<char>(b)));

@@ -37,7 +37,7 @@ IRecipList* NewList(std::initializer_list<const char*> names)
 std::vector<std::string> Names(IRecipList* list)
 {
     std::vector<std::string> names;
-    for (const Recipient& r : ReadList(list)) names.push_back(r.name.value_or("-"));
+    for (const Recipient& r : ReadList(list)) names.push_back(r.displayName.value_or("-"));
     return names;
 }
 
@@ -137,7 +137,7 @@ TEST(IRecipList, RemoveAndReplace)
 
     IRecip* removed = nullptr;
     ASSERT_EQ(list->RemoveAt(1, &removed), S_OK);
-    EXPECT_EQ(ReadRecipient(removed).name, "C");
+    EXPECT_EQ(ReadRecipient(removed).displayName, "C");
     removed->Release();
 
     IRecip* replacement = NewRecip(nullptr, "x@host");

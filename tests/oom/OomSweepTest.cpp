@@ -58,8 +58,8 @@ IRecip* MakeRecip(const Recipient& r)
 {
     IRecip* recip = nullptr;
     CreateIRecip(&recip);
-    if (r.name) recip->SetProp(PR_DISPLAY_NAME, r.name->c_str());
-    if (r.type) recip->SetProp(PR_ADDRTYPE, r.type->c_str());
+    if (r.displayName) recip->SetProp(PR_DISPLAY_NAME, r.displayName->c_str());
+    if (r.addressType) recip->SetProp(PR_ADDRTYPE, r.addressType->c_str());
     if (r.address) recip->SetProp(PR_EMAIL_ADDRESS, r.address->c_str());
     return recip;
 }
@@ -180,8 +180,8 @@ TEST(OomRecip, SetPropLeavesTheOldValue)
             // to three properties in itself, and a property a short string:
             // only a long value needs memory of its own.
             Recipient want = before;
-            std::optional<std::string>& set = row.tag == PR_DISPLAY_NAME ? want.name
-                                              : row.tag == PR_ADDRTYPE   ? want.type
+            std::optional<std::string>& set = row.tag == PR_DISPLAY_NAME ? want.displayName
+                                              : row.tag == PR_ADDRTYPE   ? want.addressType
                                                                          : want.address;
             if (row.value.size() >= 40) {
                 EXPECT_GE(points, 1u);

@@ -1,21 +1,18 @@
 // BuiltModule.h: for tests that are hosts of the library. The built module
 // loaded by path, as a host loads it, and its factories found by name; and
-// a property read through the interface. Only the public header is used.
+// a property read through the interface. Only the public header and the
+// host kit are used.
 #ifndef RECIPLINE_TESTS_BUILTMODULE_H
 #define RECIPLINE_TESTS_BUILTMODULE_H
 
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
+#include "HostModule.h"
 #include "recipline.h"
 
-// The three factories of the module at pszPath, each null when the module
-// or that export cannot be found. The module stays loaded for the process.
+// The three factories of the module at pszPath (the host kit's loader,
+// HostModule.h), all null when the module or one of them cannot be found.
+// The module stays loaded for the process.
 struct BuiltModule {
     PFN_CreateIRecip createRecip = nullptr;
     PFN_CreateIRecipList createList = nullptr;
@@ -23,18 +20,12 @@ struct BuiltModule {
 
     explicit BuiltModule(const char* pszPath)
     {
-#if defined(_WIN32)
-        HMODULE h = LoadLibraryA(pszPath);
-        if (!h) return;
-        const auto find = [h](const char* pszName) { return reinterpret_cast<void (*)()>(GetProcAddress(h, pszName)); };
-#else
-        void* h = dlopen(pszPath, RTLD_NOW | RTLD_LOCAL);
-        if (!h) return;
-        const auto find = [h](const char* pszName) { return reinterpret_cast<void (*)()>(dlsym(h, pszName)); };
-#endif
-        createRecip = reinterpret_cast<PFN_CreateIRecip>(find("CreateIRecip"));
-        createList = reinterpret_cast<PFN_CreateIRecipList>(find("CreateIRecipList"));
-        createParser = reinterpret_cast<PFN_CreateIRecipParser>(find("CreateIRecipParser"));
+        LoadedLibrary lib;
+        std::string error;
+        if (!LoadRecipLibrary(pszPath, &lib, &error)) return;
+        createRecip = lib.pfnCreateIRecip;
+        createList = lib.pfnCreateIRecipList;
+        createParser = lib.pfnCreateIRecipParser;
     }
 };
 

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "HostLibrary.h"
 #include "recipline.h"
 
-// One recipient as the host sees it; nullopt is a property that is not set.
-struct Recipient {
-    std::optional<std::string> name, type, address;
-    bool operator==(const Recipient& o) const { return name == o.name && type == o.type && address == o.address; }
-};
+// One recipient as the host sees it is the host kit's Recipient; nullopt is
+// a property that is not set.
 
 inline std::optional<std::string> ReadProp(IRecip* recip, uint32_t ulTag)
 {
@@ -48,9 +46,9 @@ inline std::ostream& operator<<(std::ostream& os, const Recipient& r)
 {
     auto show = [&](const std::optional<std::string>& s) { os << (s ? "\"" + *s + "\"" : std::string("-")); };
     os << "{";
-    show(r.name);
+    show(r.displayName);
     os << ", ";
-    show(r.type);
+    show(r.addressType);
     os << ", ";
     show(r.address);
     return os << "}";
