@@ -14,6 +14,7 @@
 #include "OutputErrors.h"
 #include "OutputForms.h"
 #include "Table.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -56,12 +57,17 @@ const char kHelp[] =
     "  --quiet        drop what the library prints on standard output instead\n"
     "                 of sending it to standard error\n"
     "\n"
-    "When standard error is a terminal it shows how far each file has been read.\n";
+    "When standard error is a terminal it shows how far each file has been read.\n"
+    "A file is read to its real end, as cat reads it: one that grows while it is\n"
+    "read is read on past the size it had when it was opened.\n";
 
-// How far a file has been read, redrawn on standard error's last line.
+// How far a file has been read, redrawn on standard error's last line. A
+// file is read to its real end, as cat reads it: one that grows while it
+// is read is read on past the size it had when it was opened, and then
+// the size is taken again, so that the line never shows more than 100%.
 class Progress {
 public:
-    Progress(const std::string& name, std::FILE* file) : m_name(name)
+    Progress(const std::string& name, std::FILE* file) : m_name(EscapeControls(name)), m_file(file)
     {
         m_bOn = file && StandardErrorIsTerminal() && InputFileSize(file, &m_size) && m_size > (4u << 20);
     }
@@ -75,11 +81,9 @@ public:
         auto now = std::chrono::steady_clock::now();
         if (now - m_last < std::chrono::milliseconds(100)) return;
         m_last = now;
-        const int percent = static_cast<int>(bytes * 100 / m_size);
-        const int filled = percent / 4;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%% %llu/%llu MB", m_name.c_str(), std::string(filled, '#').c_str(),
-                     std::string(25 - filled, ' ').c_str(), percent, static_cast<unsigned long long>(bytes >> 20),
-                     static_cast<unsigned long long>(m_size >> 20));
+        uint64_t size = 0;
+        if (bytes > m_size && InputFileSize(m_file, &size)) m_size = size;
+        std::fputs(ProgressLine(m_name, bytes, m_size).c_str(), stderr);
         std::fflush(stderr);
         m_bShown = true;
     }
@@ -95,6 +99,7 @@ public:
 
 private:
     std::string m_name;
+    std::FILE* m_file;
     bool m_bOn = false, m_bShown = false;
     uint64_t m_size = 0, m_next = 0;
     std::chrono::steady_clock::time_point m_last;
