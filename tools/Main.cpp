@@ -44,8 +44,8 @@ void PrintOverallHelp(std::FILE* out)
                  "                 librecipline.so beside this program, librecipline.so.1\n"
                  "                 in the library folder of its installation, and\n"
                  "                 librecipline.so.1 where the system's loader finds it;\n"
-                 "                 on Windows recipline.dll beside it or in the DLL\n"
-                 "                 search order)\n"
+                 "                 on Windows recipline.dll beside it or in the\n"
+                 "                 system's folders, never the current folder)\n"
                  "  --trace        switch the library's tracing on (RECIPLINE_TRACE=1): its\n"
                  "                 log lines go to the logging library, or to DiVuzav.log\n"
                  "                 beside this program at TranslatorLogVerbosity 740 or\n"
@@ -112,6 +112,7 @@ const Command* FindCommand(const std::string& name)
 
 int main(int argc, char** argv)
 {
+    RestrictDllSearch();
     UseBinaryStandardStreams();
     // UTF-8 on Windows, from the process's UTF-16 command line.
     std::vector<std::string> args = CommandArguments(argc, argv);
