@@ -148,7 +148,7 @@ struct HeadersRun {
     {
         if (form == OutputForm::Addresses) {
             for (const Recipient& r : recipients) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             return;
         }
@@ -180,7 +180,7 @@ struct HeadersRun {
                       ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
                       ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
         } else {
-            pRows->push_back({field.name, "-", "(failed: " + reason + ")"});
+            pRows->push_back({EscapeControls(field.name), "-", "(failed: " + EscapeControls(reason) + ")"});
         }
     }
 
@@ -198,7 +198,8 @@ struct HeadersRun {
             progress.Clear();
             if (!firstTable) PrintLine("");
             firstTable = false;
-            PrintLine(name + ", message " + std::to_string(rowsMessage) + " at byte " + std::to_string(rowsOffset));
+            PrintLine(EscapeControls(name) + ", message " + std::to_string(rowsMessage) + " at byte " +
+                      std::to_string(rowsOffset));
             rows.insert(rows.begin(), {"Field", "#", "Display name", "Type", "Address"});
             PrintRows(rows);
             std::fflush(stdout);
@@ -243,11 +244,11 @@ struct HeadersRun {
             }
             rowsMessage = field.message;
             rowsOffset = field.offset;
-            if (record.recipients.empty()) rows.push_back({field.name, "-", "(no recipients)"});
+            if (record.recipients.empty()) rows.push_back({EscapeControls(field.name), "-", "(no recipients)"});
             for (size_t i = 0; i < record.recipients.size(); ++i) {
                 const Recipient& r = record.recipients[i];
-                rows.push_back(
-                    {field.name, std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+                rows.push_back({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
+                                Cell(r.address)});
             }
         }
         flush();

@@ -78,7 +78,7 @@ int PrintVersion(const std::string& modulePath)
     std::string where;
     if (!FindRecipLibrary(modulePath, &lib, &where)) {
         FlushOutputOrEnd();
-        Complain("cannot load the library" + std::string(modulePath.empty() ? "" : " ") + where);
+        ComplainLines("cannot load the library" + std::string(modulePath.empty() ? "" : " ") + where);
         return kExitCallFailed;
     }
     const std::string path = LoadedModulePath(lib);

@@ -10,6 +10,7 @@
 #include "MailText.h"
 #include "OutputForms.h"
 #include "Table.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -29,11 +30,16 @@ const char kHelp[] =
     "\n"
     "A property that is not set shows as -. A value is shown in double quotes,\n"
     "with the escapes \\\" \\\\ \\t \\n \\r \\xNN, when it is empty, begins or ends\n"
-    "with a blank, holds a control byte, is - itself or begins with a double\n"
-    "quote; any other value is shown as it is. A line without recipients shows\n"
-    "(no recipients); the tables of several lines are set apart by a blank line.\n"
-    "Columns line up by the cells a terminal shows (two for a wide East Asian\n"
-    "character, none for a combining mark).\n"
+    "with a blank, holds a control character, is - itself or begins with a\n"
+    "double quote; any other value is shown as it is. A line without recipients\n"
+    "shows (no recipients); the tables of several lines are set apart by a blank\n"
+    "line. Columns line up by the cells a terminal shows (two for a wide East\n"
+    "Asian character, none for a combining mark).\n"
+    "\n"
+    "No control character (C0, DEL, C1, or a byte 0x80 to 0x9F that is no\n"
+    "UTF-8) reaches a terminal as it is: the table, TSV, the addresses form and\n"
+    "the messages on standard error write \\t \\n \\r or \\xNN for each of its\n"
+    "bytes; JSON has escapes of its own, and CSV carries every byte as it is.\n"
     "\n"
     "Every input has its record in the output, in order: one that failed shows\n"
     "(failed: REASON) in a table, {\"line\":N,\"error\":\"REASON\"} in JSON, and a\n"
@@ -47,8 +53,8 @@ const char kHelp[] =
     "            (field after line with --header), one record with no\n"
     "            recipient for a line without any; csv as RFC 4180 has it\n"
     "            (CRLF, quotes where needed, \"\" for an empty value, nothing for\n"
-    "            one not set), tsv with \\t \\n \\r \\\\ escapes; addresses writes\n"
-    "            each recipient's address alone, one a line\n"
+    "            one not set), tsv with \\t \\n \\r \\\\ \\xNN escapes; addresses\n"
+    "            writes each recipient's address alone, one a line\n"
     "  --unique  with --output addresses, each address once (the domain\n"
     "            compared without regard to case)\n"
     "  --json    --output json: one JSON object per line, with only the\n"
@@ -118,8 +124,8 @@ int RunParse(const CommandLine& cmd, Session& session)
             break;
         case OutputForm::Table:
             if (!first) PrintLine("");
-            if (field) PrintLine(*field + ":");
-            PrintLine("(failed: " + reason + ")");
+            if (field) PrintLine(EscapeControls(*field) + ":");
+            PrintLine("(failed: " + EscapeControls(reason) + ")");
             break;
         case OutputForm::Csv:
         case OutputForm::Tsv:
@@ -140,7 +146,7 @@ int RunParse(const CommandLine& cmd, Session& session)
         case OutputForm::Json: PrintLine(RecordToJson(record)); break;
         case OutputForm::Table:
             if (!first) PrintLine("");
-            if (field) PrintLine(*field + ":");
+            if (field) PrintLine(EscapeControls(*field) + ":");
             PrintTable(record.recipients);
             break;
         case OutputForm::Csv:
@@ -163,7 +169,7 @@ int RunParse(const CommandLine& cmd, Session& session)
         }
         case OutputForm::Addresses:
             for (const Recipient& r : record.recipients) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             break;
         }

@@ -4,12 +4,13 @@
 
 #include "Commands.h"
 #include "OutputErrors.h"
+#include "Terminal.h"
 
 bool Session::Open()
 {
     std::string where;
     if (!FindRecipLibrary(m_modulePath, &m_lib, &where)) {
-        Complain("cannot load the library" + std::string(m_modulePath.empty() ? "" : " ") + where);
+        ComplainLines("cannot load the library" + std::string(m_modulePath.empty() ? "" : " ") + where);
         return false;
     }
     HRESULT hr = m_lib.pfnCreateIRecipParser(m_parser.Out());
@@ -52,12 +53,22 @@ void Session::ReportLibraryPrinted()
 {
     if (m_printed.empty() || m_where != LibraryOutput::ToStderr) return;
     std::fflush(stdout);
+    // One message a line: the PARSE ERROR lines, and echoed bytes with the
+    // line they stand on, control characters escaped (a bare CR the
+    // scanner echoes would move a terminal's cursor). Without an input's
+    // name the lines go as the library wrote them, escaped the same way.
     if (m_input.empty()) {
-        std::fwrite(m_printed.data(), 1, m_printed.size(), stderr);
+        std::string text;
+        size_t from = 0;
+        while (from < m_printed.size()) {
+            size_t nl = m_printed.find('\n', from);
+            if (nl == std::string::npos) nl = m_printed.size();
+            text += EscapeControls(m_printed.substr(from, nl - from)) + (nl < m_printed.size() ? "\n" : "");
+            from = nl + 1;
+        }
+        std::fwrite(text.data(), 1, text.size(), stderr);
         return;
     }
-    // One message a line: the PARSE ERROR lines, and echoed bytes with the
-    // line they stand on.
     size_t pos = 0;
     while (pos < m_printed.size()) {
         size_t end = m_printed.find('\n', pos);

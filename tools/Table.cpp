@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DisplayWidth.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -13,10 +14,7 @@ bool NeedsQuotes(const std::string& value)
 {
     if (value.empty() || value == "-" || value[0] == '"') return true;
     if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t') return true;
-    return std::any_of(value.begin(), value.end(), [](char c) {
-        unsigned char u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
+    return HoldsControl(value);
 }
 
 }  // namespace
@@ -26,23 +24,21 @@ std::string Cell(const std::optional<std::string>& value)
     if (!value) return "-";
     if (!NeedsQuotes(*value)) return *value;
     std::string out = "\"";
-    for (char c : *value) {
-        unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(u));
-                out += escape;
-            } else {
-                out += c;
-            }
+    const std::string& text = *value;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        bool control = false;
+        const size_t n = CharacterAt(text, pos, &control);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (control) {
+            out += EscapeControls(text.substr(pos, n));
+        } else {
+            out.append(text, pos, n);
         }
+        pos += n;
     }
     return out + "\"";
 }

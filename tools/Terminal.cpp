@@ -6,23 +6,26 @@
 
 #include "Utf8.h"
 
-size_t ControlLength(const std::string& text, size_t pos)
+size_t CharacterAt(const std::string& text, size_t pos, bool* pControl)
 {
     const unsigned char c = static_cast<unsigned char>(text[pos]);
-    if (c < 0x20 || c == 0x7F) return 1;
-    if (c < 0x80) return 0;
+    *pControl = c < 0x20 || c == 0x7F;
+    if (c < 0x80) return 1;
     size_t end = pos;
     char32_t code = 0;
-    if (ReadUtf8(text, &end, &code)) return code >= 0x80 && code <= 0x9F ? end - pos : 0;
-    return c <= 0x9F ? 1 : 0;
+    if (ReadUtf8(text, &end, &code)) {
+        *pControl = code <= 0x9F;
+        return end - pos;
+    }
+    *pControl = c <= 0x9F;
+    return 1;
 }
 
 bool HoldsControl(const std::string& text)
 {
-    for (size_t pos = 0; pos < text.size(); ++pos) {
-        if (ControlLength(text, pos)) return true;
-    }
-    return false;
+    bool control = false;
+    for (size_t pos = 0; pos < text.size() && !control;) pos += CharacterAt(text, pos, &control);
+    return control;
 }
 
 std::string HexEscape(unsigned char byte)
@@ -38,9 +41,11 @@ std::string EscapeControls(const std::string& text)
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t n = ControlLength(text, pos);
-        if (!n) {
-            out += text[pos++];
+        bool control = false;
+        const size_t n = CharacterAt(text, pos, &control);
+        if (!control) {
+            out.append(text, pos, n);
+            pos += n;
             continue;
         }
         switch (text[pos]) {

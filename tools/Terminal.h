@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <string>
 
-// The length in bytes of the control character at pos, or 0 when none
-// begins there. Control characters are the C0 bytes 0x00 to 0x1F, DEL
-// (0x7F), the C1 characters U+0080 to U+009F in UTF-8 (two bytes), and a
-// byte 0x80 to 0x9F that is no part of a UTF-8 character (which a terminal
-// set to an 8-bit code page takes as C1).
-size_t ControlLength(const std::string& text, size_t pos);
+// The length in bytes of the character at pos (a UTF-8 character, or one
+// byte that begins none), and in *pControl whether it is a control
+// character: the C0 bytes 0x00 to 0x1F, DEL (0x7F), the C1 characters
+// U+0080 to U+009F in UTF-8 (two bytes), and a byte 0x80 to 0x9F that is
+// no part of a UTF-8 character (which a terminal set to an 8-bit code page
+// takes as C1). Texts are walked character by character with it.
+size_t CharacterAt(const std::string& text, size_t pos, bool* pControl);
 
 // True when the text holds a control character.
 bool HoldsControl(const std::string& text);
