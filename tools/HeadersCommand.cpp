@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "Commands.h"
 #include "HeaderReader.h"
@@ -33,7 +35,9 @@ const char kHelp[] =
     "The output is one table per message, under a line naming the file, the\n"
     "message's index (from 0) and the byte offset where it begins, with one\n"
     "row per recipient: field, index in the field, display name, address type\n"
-    "and address. A message without address fields shows nothing.\n"
+    "and address. A message without address fields shows nothing. A table of\n"
+    "more than 4096 rows is lined up 4096 rows at a time, as 'recipline parse'\n"
+    "lines up its tables.\n"
     "\n"
     "Options:\n"
     "  --mbox         each FILE is an mbox file: a message begins at a line\n"
@@ -169,7 +173,7 @@ struct HeadersRun {
     // A field that failed keeps its place: a JSON object or a CSV/TSV
     // record with the reason, or a row that says so.
     void Failed(const std::string& name, const HeaderField& field, const std::string& reason,
-                std::vector<std::vector<std::string>>* pRows)
+                const std::function<void(std::vector<std::string>)>& addRow)
     {
         if (form == OutputForm::Csv || form == OutputForm::Tsv) {
             Record({name, std::to_string(field.message), std::to_string(field.offset), field.name,
@@ -180,7 +184,7 @@ struct HeadersRun {
                       ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
                       ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
         } else {
-            pRows->push_back({EscapeControls(field.name), "-", "(failed: " + EscapeControls(reason) + ")"});
+            addRow({EscapeControls(field.name), "-", "(failed: " + EscapeControls(reason) + ")"});
         }
     }
 
@@ -191,19 +195,29 @@ struct HeadersRun {
         // What the library prints goes to standard error too, unless --quiet.
         const bool libraryWrites = pSession->Where() == LibraryOutput::ToStderr;
         HeaderReader reader(std::move(source), input);
-        std::vector<std::vector<std::string>> rows;
-        uint64_t rowsMessage = 0, rowsOffset = 0;
+        // The table of the message being read: its title and rows are
+        // printed a window at a time (TableWriter), so a header of any
+        // length takes bounded memory.
+        std::optional<TableWriter> table;
+        uint64_t tableMessage = 0;
         auto flush = [&]() {
-            if (rows.empty()) return;
-            progress.Clear();
-            if (!firstTable) PrintLine("");
-            firstTable = false;
-            PrintLine(EscapeControls(name) + ", message " + std::to_string(rowsMessage) + " at byte " +
-                      std::to_string(rowsOffset));
-            rows.insert(rows.begin(), {"Field", "#", "Display name", "Type", "Address"});
-            PrintRows(rows);
+            if (!table) return;
+            table->Finish();
+            table.reset();
             std::fflush(stdout);
-            rows.clear();
+        };
+        auto addRow = [&](std::vector<std::string> row, const HeaderField& field) {
+            if (table && field.message != tableMessage) flush();
+            if (!table) {
+                tableMessage = field.message;
+                std::string title = EscapeControls(name) + ", message " + std::to_string(field.message) + " at byte " +
+                                    std::to_string(field.offset);
+                if (!firstTable) title.insert(0, "\n");
+                firstTable = false;
+                table.emplace(std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"},
+                              std::move(title), [&progress]() { progress.Clear(); });
+            }
+            table->Add(std::move(row));
         };
         HeaderField field;
         while (reader.Next(&field)) {
@@ -214,7 +228,8 @@ struct HeadersRun {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
                 status = std::max(status, int(kExitInputFailed));
-                Failed(name, field, "the field is longer than 16 MB", &rows);
+                Failed(name, field, "the field is longer than 16 MB",
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
                 continue;
             }
             size_t zero = field.value.find('\0');
@@ -223,11 +238,14 @@ struct HeadersRun {
                 Complain(where + ": holds a zero byte; the library sees only the text before it");
                 field.value.resize(zero);
             }
-            if (form == OutputForm::Table && !rows.empty() && field.message != rowsMessage) flush();
+            // A message's table is done before the next one's first parse
+            // prints anything.
+            if (table && field.message != tableMessage) flush();
             JsonRecord record;
             if (libraryWrites) progress.Clear();
             if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) {
-                Failed(name, field, pMail->LastFailure(), &rows);
+                Failed(name, field, pMail->LastFailure(),
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
                 continue;
             }
             if (form != OutputForm::Table && !json) {
@@ -242,13 +260,12 @@ struct HeadersRun {
                 PrintLine(RecordToJson(record));
                 continue;
             }
-            rowsMessage = field.message;
-            rowsOffset = field.offset;
-            if (record.recipients.empty()) rows.push_back({EscapeControls(field.name), "-", "(no recipients)"});
+            if (record.recipients.empty()) addRow({EscapeControls(field.name), "-", "(no recipients)"}, field);
             for (size_t i = 0; i < record.recipients.size(); ++i) {
                 const Recipient& r = record.recipients[i];
-                rows.push_back({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
-                                Cell(r.address)});
+                addRow({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
+                        Cell(r.address)},
+                       field);
             }
         }
         flush();

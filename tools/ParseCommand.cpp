@@ -34,7 +34,9 @@ const char kHelp[] =
     "double quote; any other value is shown as it is. A line without recipients\n"
     "shows (no recipients); the tables of several lines are set apart by a blank\n"
     "line. Columns line up by the cells a terminal shows (two for a wide East\n"
-    "Asian character, none for a combining mark).\n"
+    "Asian character, none for a combining mark); a table of more than 4096\n"
+    "rows is lined up 4096 rows at a time, each block at least as wide as the\n"
+    "one before, so that memory stays bounded.\n"
     "\n"
     "No control character (C0, DEL, C1, or a byte 0x80 to 0x9F that is no\n"
     "UTF-8) reaches a terminal as it is: the table, TSV, the addresses form and\n"
@@ -84,12 +86,12 @@ void PrintTable(const std::vector<Recipient>& recipients)
         PrintLine("(no recipients)");
         return;
     }
-    std::vector<std::vector<std::string>> rows = {{"#", "Display name", "Type", "Address"}};
+    TableWriter table({"#", "Display name", "Type", "Address"});
     for (size_t i = 0; i < recipients.size(); ++i) {
         const Recipient& r = recipients[i];
-        rows.push_back({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+        table.Add({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
     }
-    PrintRows(rows);
+    table.Finish();
 }
 
 int RunParse(const CommandLine& cmd, Session& session)

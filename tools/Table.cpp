@@ -43,9 +43,12 @@ std::string Cell(const std::optional<std::string>& value)
     return out + "\"";
 }
 
-void PrintRows(const std::vector<std::vector<std::string>>& rows)
+namespace {
+
+// Widens *pWidths to the rows' cells and prints the rows lined up by them.
+void PrintLinedUp(const std::vector<std::vector<std::string>>& rows, std::vector<size_t>* pWidths)
 {
-    std::vector<size_t> widths;
+    std::vector<size_t>& widths = *pWidths;
     for (const auto& row : rows) {
         if (widths.size() < row.size()) widths.resize(row.size());
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TerminalWidth(row[c]));
@@ -58,4 +61,42 @@ void PrintRows(const std::vector<std::vector<std::string>>& rows)
         }
         PrintLine(line);
     }
+}
+
+}  // namespace
+
+void PrintRows(const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<size_t> widths;
+    PrintLinedUp(rows, &widths);
+}
+
+TableWriter::TableWriter(std::vector<std::string> heading, std::string title, std::function<void()> beforePrint)
+    : m_title(std::move(title)), m_beforePrint(std::move(beforePrint))
+{
+    Add(std::move(heading));
+}
+
+void TableWriter::Add(std::vector<std::string> row)
+{
+    for (const std::string& cell : row) m_bytes += cell.size();
+    m_rows.push_back(std::move(row));
+    if (m_rows.size() >= kWindowRows || m_bytes >= kWindowBytes) PrintHeld();
+}
+
+void TableWriter::Finish()
+{
+    if (!m_rows.empty()) PrintHeld();
+}
+
+void TableWriter::PrintHeld()
+{
+    if (m_beforePrint) m_beforePrint();
+    if (!m_title.empty()) {
+        PrintLine(m_title);
+        m_title.clear();
+    }
+    PrintLinedUp(m_rows, &m_widths);
+    m_rows.clear();
+    m_bytes = 0;
 }
