@@ -148,10 +148,12 @@ struct HeadersRun {
         }
     }
 
-    void Records(const std::string& name, const HeaderField& field, const std::vector<Recipient>& recipients)
+    void Records(const std::string& name, const HeaderField& field, const RecipientStore& recipients)
     {
+        RecipientStore::Reader reader(recipients);
+        Recipient r;
         if (form == OutputForm::Addresses) {
-            for (const Recipient& r : recipients) {
+            while (reader.Next(&r)) {
                 if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             return;
@@ -163,11 +165,9 @@ struct HeadersRun {
             all.insert(all.end(), rest.begin(), rest.end());
             Record(all);
         };
-        if (recipients.empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-        for (size_t i = 0; i < recipients.size(); ++i) {
-            const Recipient& r = recipients[i];
+        if (recipients.Empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        for (size_t i = 0; reader.Next(&r); ++i)
             with({std::to_string(i), r.displayName, r.addressType, r.address, std::nullopt});
-        }
     }
 
     // A field that failed keeps its place: a JSON object or a CSV/TSV
@@ -219,18 +219,15 @@ struct HeadersRun {
             }
             table->Add(std::move(row));
         };
-        HeaderField field;
-        while (reader.Next(&field)) {
-            progress.Update(reader.BytesRead());
-            if (!Wanted(field.name)) continue;
-            const std::string where = name + ", line " + std::to_string(field.line);
+        RecipientStore recipients;
+        auto showField = [&](HeaderField& field, const std::string& where) {
             if (field.tooLong) {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
                 status = std::max(status, int(kExitInputFailed));
                 Failed(name, field, "the field is longer than 16 MB",
                        [&](std::vector<std::string> row) { addRow(std::move(row), field); });
-                continue;
+                return;
             }
             size_t zero = field.value.find('\0');
             if (zero != std::string::npos) {
@@ -241,32 +238,47 @@ struct HeadersRun {
             // A message's table is done before the next one's first parse
             // prints anything.
             if (table && field.message != tableMessage) flush();
-            JsonRecord record;
             if (libraryWrites) progress.Clear();
-            if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) {
+            if (!pMail->ParseRecipients(field.value, where, &recipients, &status)) {
                 Failed(name, field, pMail->LastFailure(),
                        [&](std::vector<std::string> row) { addRow(std::move(row), field); });
-                continue;
+                return;
             }
             if (form != OutputForm::Table && !json) {
-                Records(name, field, record.recipients);
-                continue;
+                Records(name, field, recipients);
+                return;
             }
             if (json) {
+                JsonRecord record;
                 record.file = name;
                 record.message = field.message;
                 record.offset = field.offset;
                 record.field = field.name;
-                PrintLine(RecordToJson(record));
-                continue;
+                PrintRecordJson(record, recipients);
+                return;
             }
-            if (record.recipients.empty()) addRow({EscapeControls(field.name), "-", "(no recipients)"}, field);
-            for (size_t i = 0; i < record.recipients.size(); ++i) {
-                const Recipient& r = record.recipients[i];
+            if (recipients.Empty()) addRow({EscapeControls(field.name), "-", "(no recipients)"}, field);
+            RecipientStore::Reader each(recipients);
+            Recipient r;
+            for (size_t i = 0; each.Next(&r); ++i) {
                 addRow({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
                         Cell(r.address)},
                        field);
             }
+        };
+        HeaderField field;
+        while (reader.Next(&field)) {
+            progress.Update(reader.BytesRead());
+            if (!Wanted(field.name)) continue;
+            const std::string where = name + ", line " + std::to_string(field.line);
+            // A field the command has not the memory for still has its record.
+            if (!SurvivedOutOfMemory([&]() { showField(field, where); }, where, &status,
+                                     [&progress]() { progress.Clear(); })) {
+                recipients.Clear();
+                Failed(name, field, OutOfMemoryReason(),
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+            }
+            recipients.Clear();
         }
         flush();
         pMail->SetBeforeNote(nullptr);

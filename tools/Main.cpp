@@ -3,6 +3,7 @@
 // exported factories and the public header, as any host does.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,16 @@ int main(int argc, char** argv)
     RouteLibraryOutputAtLoad(where);
     if (bTrace) SetEnvironmentValue("RECIPLINE_TRACE", "1");
     Session session(modulePath, where);
-    int status = pCommand->pfnRun(cmd, session);
+    int status = kExitCallFailed;
+    try {
+        status = pCommand->pfnRun(cmd, session);
+    } catch (const std::bad_alloc&) {
+        // Each input's work survives its own allocation failure and leaves
+        // its record; this is one outside any input (a line of standard
+        // input too long to hold), which ends the run with a message
+        // instead of an abort.
+        Complain(OutOfMemoryReason());
+    }
     if (cmd.Has("--strict") && session.LibraryEverPrinted()) status = std::max(status, int(kExitCallFailed));
     FlushOutputOrEnd();
     return status;

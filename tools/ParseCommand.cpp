@@ -80,17 +80,17 @@ const char kHelp[] =
     "Exit status: 0 all went well; 1 an input failed; 2 usage; 3 standard\n"
     "output could not be written.\n";
 
-void PrintTable(const std::vector<Recipient>& recipients)
+void PrintTable(const RecipientStore& recipients)
 {
-    if (recipients.empty()) {
+    if (recipients.Empty()) {
         PrintLine("(no recipients)");
         return;
     }
     TableWriter table({"#", "Display name", "Type", "Address"});
-    for (size_t i = 0; i < recipients.size(); ++i) {
-        const Recipient& r = recipients[i];
+    RecipientStore::Reader reader(recipients);
+    Recipient r;
+    for (size_t i = 0; reader.Next(&r); ++i)
         table.Add({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
-    }
     table.Finish();
 }
 
@@ -137,31 +137,38 @@ int RunParse(const CommandLine& cmd, Session& session)
         }
         first = false;
     };
-    auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
-        JsonRecord record;
-        record.field = field;
-        if (!mail.ParseRecipients(text, where, &record.recipients, &status)) {
+    // The recipients of one input are held compactly and the list freed
+    // before they are written.
+    RecipientStore recipients;
+    auto showParsed = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
+        if (!mail.ParseRecipients(text, where, &recipients, &status)) {
             failed(where, field, mail.LastFailure());
             return;
         }
+        RecipientStore::Reader reader(recipients);
+        Recipient r;
         switch (form) {
-        case OutputForm::Json: PrintLine(RecordToJson(record)); break;
+        case OutputForm::Json: {
+            JsonRecord head;
+            head.field = field;
+            PrintRecordJson(head, recipients);
+            break;
+        }
         case OutputForm::Table:
             if (!first) PrintLine("");
             if (field) PrintLine(EscapeControls(*field) + ":");
-            PrintTable(record.recipients);
+            PrintTable(recipients);
             break;
         case OutputForm::Csv:
         case OutputForm::Tsv: {
             const std::string number = InputNumber(where);
-            if (record.recipients.empty()) {
+            if (recipients.Empty()) {
                 std::vector<std::optional<std::string>> none = {number,       std::nullopt, std::nullopt,
                                                                 std::nullopt, std::nullopt, std::nullopt};
                 if (header) none.insert(none.begin() + 1, field);
                 PrintText(form == OutputForm::Csv ? CsvRecord(none) : TsvRecord(none));
             }
-            for (size_t i = 0; i < record.recipients.size(); ++i) {
-                const Recipient& r = record.recipients[i];
+            for (size_t i = 0; reader.Next(&r); ++i) {
                 std::vector<std::optional<std::string>> fields = {number,        std::to_string(i), r.displayName,
                                                                   r.addressType, r.address,         std::nullopt};
                 if (header) fields.insert(fields.begin() + 1, field);
@@ -170,12 +177,20 @@ int RunParse(const CommandLine& cmd, Session& session)
             break;
         }
         case OutputForm::Addresses:
-            for (const Recipient& r : record.recipients) {
+            while (reader.Next(&r)) {
                 if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             break;
         }
         first = false;
+    };
+    // An input the command has not the memory for still has its record.
+    auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
+        if (!SurvivedOutOfMemory([&]() { showParsed(text, where, field); }, where, &status)) {
+            recipients.Clear();
+            failed(where, field, OutOfMemoryReason());
+        }
+        recipients.Clear();
     };
     if (!header) {
         ForEachInput(cmd.Positionals(), [&](const InputLine& line) { show(line.text, line.where, std::nullopt); });

@@ -1,8 +1,10 @@
 // Session.cpp: loading the library and the calls every command makes.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "Commands.h"
+#include "Json.h"
 #include "OutputErrors.h"
 #include "Terminal.h"
 
@@ -78,6 +80,40 @@ void Session::ReportLibraryPrinted()
     }
 }
 
+bool SurvivedOutOfMemory(const std::function<void()>& work, const std::string& where, int* pStatus,
+                         const std::function<void()>& beforeNote)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (beforeNote) beforeNote();
+    Complain(where + ": " + OutOfMemoryReason());
+    *pStatus = std::max(*pStatus, int(kExitCallFailed));
+    return false;
+}
+
+std::string OutOfMemoryReason()
+{
+    return "the command ran out of memory: " + ResultName(E_OUTOFMEMORY);
+}
+
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients)
+{
+    std::string out = RecordJsonStart(head);
+    RecipientStore::Reader reader(recipients);
+    Recipient r;
+    for (bool first = true; reader.Next(&r); first = false) {
+        AppendRecipientJson(&out, r, first);
+        if (out.size() >= (64u << 10)) {
+            PrintText(out);
+            out.clear();
+        }
+    }
+    PrintLine(out + kRecordJsonEnd);
+}
+
 void PrintLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -96,7 +132,14 @@ void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session&
 {
     std::string text;
     CallFailure failure;
-    if (!FetchText(pszOperation, call, session.Where(), &text, &failure)) {
+    bool fetched = false;
+    // An input the command has not the memory for leaves its empty line.
+    if (!SurvivedOutOfMemory([&]() { fetched = FetchText(pszOperation, call, session.Where(), &text, &failure); },
+                             line.where, pStatus)) {
+        PrintLine("");
+        return;
+    }
+    if (!fetched) {
         Complain(line.where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         // An empty line keeps the failed input's place.
