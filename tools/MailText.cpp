@@ -92,30 +92,28 @@ bool MailText::ParseEach(const std::string& text, const std::string& where, cons
 
 void MailText::DecodeRecipient(Recipient* pRecipient, const ProtectedLine& protectedLine, const std::string& where)
 {
-    {
-        Recipient& r = *pRecipient;
-        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
-            if (*pField) **pField = FromLibrary(**pField, protectedLine);
+    Recipient& r = *pRecipient;
+    for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+        if (*pField) **pField = FromLibrary(**pField, protectedLine);
+    }
+    // Only names and comments (which the library keeps in the name)
+    // are decoded; an address is never text of a header to decode.
+    if (r.displayName && MayHoldEncodedWords(*r.displayName)) {
+        std::vector<EncodedWordFailure> failures;
+        const std::string& name = *r.displayName;
+        const bool blankAtEnds = name.find_first_of(" \t") == 0 || name.find_last_of(" \t") + 1 == name.size();
+        std::string decoded = m_decoder.Decode(name, &failures);
+        // Blanks a word decodes to at the ends of a name (a mailer's
+        // "=?cs?Q?_?=" before the address) are no part of it; blanks the
+        // library kept there as written stay.
+        if (!blankAtEnds) {
+            size_t begin = decoded.find_first_not_of(" \t");
+            size_t end = decoded.find_last_not_of(" \t");
+            decoded = begin == std::string::npos ? std::string() : decoded.substr(begin, end - begin + 1);
         }
-        // Only names and comments (which the library keeps in the name)
-        // are decoded; an address is never text of a header to decode.
-        if (r.displayName && MayHoldEncodedWords(*r.displayName)) {
-            std::vector<EncodedWordFailure> failures;
-            const std::string& name = *r.displayName;
-            const bool blankAtEnds = name.find_first_of(" \t") == 0 || name.find_last_of(" \t") + 1 == name.size();
-            std::string decoded = m_decoder.Decode(name, &failures);
-            // Blanks a word decodes to at the ends of a name (a mailer's
-            // "=?cs?Q?_?=" before the address) are no part of it; blanks the
-            // library kept there as written stay.
-            if (!blankAtEnds) {
-                size_t begin = decoded.find_first_not_of(" \t");
-                size_t end = decoded.find_last_not_of(" \t");
-                decoded = begin == std::string::npos ? std::string() : decoded.substr(begin, end - begin + 1);
-            }
-            *r.displayName = std::move(decoded);
-            for (const EncodedWordFailure& f : failures)
-                Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
-        }
+        *r.displayName = std::move(decoded);
+        for (const EncodedWordFailure& f : failures)
+            Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
     }
 }
 
