@@ -7,19 +7,20 @@ error a terminal, so that the progress line is drawn.
 The file begins over 4 MB (the size from which the line is drawn). The
 command writes JSON into a pipe that is not read at first, so it stops
 after a few hundred fields, far from the file's end; the file then grows
-to three times its size, and the pipe is read to its end. The command must
+to five times its size, and the pipe is read to its end. The command must
 read the file to its real end (every field, the added ones too), end with
 status 0, and never show more than 100%.
 """
 import fcntl
 import os
 import pty
+import re
+import struct
 import subprocess
 import sys
 import tempfile
 import termios
 import time
-import struct
 
 
 def main():
@@ -27,7 +28,9 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "grows.eml")
-        line = b"To: a@b\n"
+        # A field to parse and a longer one passed over: the file is large
+        # for few parses, so that the run stays short under the sanitizers.
+        line = b"To: a@b\nX-Pad: " + b"p" * 290 + b"\n"
         first = (5 << 20) // len(line)
         with open(path, "wb") as f:
             f.write(line * first)
@@ -44,7 +47,7 @@ def main():
                 break
             time.sleep(0.05)
         with open(path, "ab") as f:
-            f.write(line * (2 * first))
+            f.write(line * (4 * first))
         fields = 0
         for _ in child.stdout:
             fields += 1
@@ -62,9 +65,9 @@ def main():
         os.close(primary)
     if status != 0:
         failures.append("exit status %d, expected 0; standard error: %r" % (status, shown[-300:]))
-    if fields != 3 * first:
-        failures.append("%d fields read, expected %d (the file's real end)" % (fields, 3 * first))
-    percents = [int(p) for p in __import__("re").findall(rb"(\d+)%", shown)]
+    if fields != 5 * first:
+        failures.append("%d To fields read, expected %d (the file's real end)" % (fields, 5 * first))
+    percents = [int(p) for p in re.findall(rb"(\d+)%", shown)]
     if not percents:
         failures.append("no progress line on the terminal: %r" % shown[:300])
     elif max(percents) > 100:
