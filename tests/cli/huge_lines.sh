@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lines so long that the command runs out of memory: 20, 40, 80 and 200 MB
 # of "a@b," (5 to 52 million recipients), each followed by a short line,
-# through `parse --output csv` and `format`, in the address space of a
+# through `parse --output csv`, `format` and `check --json`, in the address space of a
 # 32-bit Windows process (2 GB; natively the script limits its own with
 # ulimit -v, which Wine cannot run under). Each long line must end in its
 # every recipient or in its error record with E_OUTOFMEMORY (the library's
@@ -64,6 +64,20 @@ for mb in 20 40 80 200; do
     esac
     [ "$want" = x ] || [ $status = "$want" ] || fail "format, $mb MB: exit status $status, expected $want"
     echo "format, $mb MB: lines of $lengths bytes, exit status $status"
+
+    # check holds a line's recipients whole to compare them, so it is the
+    # command, not the library, that runs out first at 20 MB.
+    "${command[@]}" check --json --quiet <"$work/in" >"$work/out" 2>"$work/err"
+    status=$?
+    first=$(head -c 200 "$work/out" | head -n 1 | tr -d '\r')
+    case $first in
+    '{"line":1,"findings":[]}') want=0 ;;
+    '{"line":1,"error":"'*E_OUTOFMEMORY*) want=1 ;;
+    *) want=x; fail "check, $mb MB: the long line ended in '$first' ($(head -c 300 "$work/err"))" ;;
+    esac
+    [ "$(sed -n 2p "$work/out" | tr -d '\r')" = '{"line":2,"findings":[]}' ] || fail "check, $mb MB: no record of the short line"
+    [ "$want" = x ] || [ $status = "$want" ] || fail "check, $mb MB: exit status $status, expected $want"
+    echo "check, $mb MB: $first, exit status $status"
 done
 
 echo "huge_lines.sh: $failed failed"
