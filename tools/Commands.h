@@ -10,6 +10,9 @@
 #include "CommandLine.h"
 #include "HeaderReader.h"
 #include "Library.h"
+#include "RecipientStore.h"
+
+struct JsonRecord;
 
 enum ExitStatus {
     kExitOk = 0,
@@ -89,13 +92,28 @@ void ForEachHeaderField(const std::vector<std::string>& args,
 // value cut at a zero byte is reported and parsed.
 bool UsableFieldValue(const HeaderField& field, const std::string& where, std::string* pValue, std::string* pReason);
 
+// Runs the work of one input. When an allocation fails in it
+// (std::bad_alloc; what the work held is given back as the stack unwinds),
+// complains naming where, raises *pStatus to "call failed" and returns
+// false, so that the caller writes the input's record with
+// OutOfMemoryReason(); the run goes on with the next input.
+// beforeNote, when given, is called before the complaint.
+bool SurvivedOutOfMemory(const std::function<void()>& work, const std::string& where, int* pStatus,
+                         const std::function<void()>& beforeNote = nullptr);
+std::string OutOfMemoryReason();
+
 // Writes text and a line end to standard output (PrintText: the text
 // alone); a failed write ends the run (OutputErrors.h).
 void PrintLine(const std::string& text);
 void PrintText(const std::string& text);
 
+// Writes one JSON line (Json.h) of head's place and the recipients, a
+// piece at a time, so that no line is ever held whole.
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients);
+
 // Fetches one text through the buffer protocol and prints it; on failure
-// complains, naming the input line, and raises *pStatus to "call failed".
+// (the command's own allocation failure among them) complains, naming the
+// input line, raises *pStatus to "call failed" and prints an empty line.
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
                       int* pStatus);
 

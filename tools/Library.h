@@ -38,12 +38,17 @@ struct CallFailure {
     std::string Describe() const;
 };
 
-// Copies every recipient of the list into *pRecipients.
+// Copies every recipient of the list into *pRecipients; ForEachRecipient
+// hands each to fn in turn instead, holding one at a time.
 bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure);
+bool ForEachRecipient(IRecipList* pList, const std::function<void(Recipient&)>& fn, CallFailure* pFailure);
 
-// Builds a new list holding the recipients, in order.
+// Builds a new list holding the recipients, in order: NewList makes it
+// and AddRecipient adds one recipient to it.
 bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
                CallFailure* pFailure);
+bool NewList(const LoadedLibrary& lib, Owned<IRecipList>* pList, CallFailure* pFailure);
+bool AddRecipient(const LoadedLibrary& lib, IRecipList* pList, const Recipient& recipient, CallFailure* pFailure);
 
 // One call of an operation that hands out its text through a caller buffer.
 using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;

@@ -58,57 +58,89 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
 bool MailText::ParseRecipients(const std::string& text, const std::string& where, std::vector<Recipient>* pRecipients,
                                int* pStatus)
 {
+    pRecipients->clear();
+    return ParseEach(
+        text, where, [pRecipients](Recipient& r) { pRecipients->push_back(std::move(r)); }, pStatus);
+}
+
+bool MailText::ParseRecipients(const std::string& text, const std::string& where, RecipientStore* pRecipients,
+                               int* pStatus)
+{
+    pRecipients->Clear();
+    return ParseEach(
+        text, where, [pRecipients](Recipient& r) { pRecipients->Add(r); }, pStatus);
+}
+
+bool MailText::ParseEach(const std::string& text, const std::string& where, const std::function<void(Recipient&)>& fn,
+                         int* pStatus)
+{
     Owned<IRecipList> list;
     ProtectedLine protectedLine;
     if (!ParseList(text, where, &list, &protectedLine, pStatus)) return false;
     CallFailure failure;
-    if (!ReadRecipients(list.Get(), pRecipients, &failure)) {
+    auto each = [&](Recipient& r) {
+        if (!m_raw) DecodeRecipient(&r, protectedLine, where);
+        fn(r);
+    };
+    if (!ForEachRecipient(list.Get(), each, &failure)) {
         Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
-    if (m_raw) return true;
-    for (Recipient& r : *pRecipients) {
-        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
-            if (*pField) **pField = FromLibrary(**pField, protectedLine);
-        }
-        // Only names and comments (which the library keeps in the name)
-        // are decoded; an address is never text of a header to decode.
-        if (r.displayName && MayHoldEncodedWords(*r.displayName)) {
-            std::vector<EncodedWordFailure> failures;
-            const std::string& name = *r.displayName;
-            const bool blankAtEnds = name.find_first_of(" \t") == 0 || name.find_last_of(" \t") + 1 == name.size();
-            std::string decoded = m_decoder.Decode(name, &failures);
-            // Blanks a word decodes to at the ends of a name (a mailer's
-            // "=?cs?Q?_?=" before the address) are no part of it; blanks the
-            // library kept there as written stay.
-            if (!blankAtEnds) {
-                size_t begin = decoded.find_first_not_of(" \t");
-                size_t end = decoded.find_last_not_of(" \t");
-                decoded = begin == std::string::npos ? std::string() : decoded.substr(begin, end - begin + 1);
-            }
-            *r.displayName = std::move(decoded);
-            for (const EncodedWordFailure& f : failures)
-                Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
-        }
-    }
     return true;
 }
 
-bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::string& where, Owned<IRecipList>* pList,
+void MailText::DecodeRecipient(Recipient* pRecipient, const ProtectedLine& protectedLine, const std::string& where)
+{
+    Recipient& r = *pRecipient;
+    for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+        if (*pField) **pField = FromLibrary(**pField, protectedLine);
+    }
+    // Only names and comments (which the library keeps in the name)
+    // are decoded; an address is never text of a header to decode.
+    if (r.displayName && MayHoldEncodedWords(*r.displayName)) {
+        std::vector<EncodedWordFailure> failures;
+        const std::string& name = *r.displayName;
+        const bool blankAtEnds = name.find_first_of(" \t") == 0 || name.find_last_of(" \t") + 1 == name.size();
+        std::string decoded = m_decoder.Decode(name, &failures);
+        // Blanks a word decodes to at the ends of a name (a mailer's
+        // "=?cs?Q?_?=" before the address) are no part of it; blanks the
+        // library kept there as written stay.
+        if (!blankAtEnds) {
+            size_t begin = decoded.find_first_not_of(" \t");
+            size_t end = decoded.find_last_not_of(" \t");
+            decoded = begin == std::string::npos ? std::string() : decoded.substr(begin, end - begin + 1);
+        }
+        *r.displayName = std::move(decoded);
+        for (const EncodedWordFailure& f : failures)
+            Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
+    }
+}
+
+bool MailText::BuildList(const RecipientStore& recipients, const std::string& where, Owned<IRecipList>* pList,
                          int* pStatus)
 {
-    std::vector<Recipient> converted = recipients;
-    for (Recipient& r : converted) {
+    // Every text is converted before the library is called, as a failed
+    // conversion is reported before any call's failure.
+    RecipientStore::Reader check(recipients);
+    Recipient r;
+    while (check.Next(&r)) {
         for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
             std::string text;
-            if (!*pField) continue;
-            if (!ToLibrary(**pField, where, &text, pStatus)) return false;
-            **pField = std::move(text);
+            if (*pField && !ToLibrary(**pField, where, &text, pStatus)) return false;
         }
     }
     CallFailure failure;
-    if (!::BuildList(m_pSession->Lib(), converted, pList, &failure)) {
+    bool ok = NewList(m_pSession->Lib(), pList, &failure);
+    RecipientStore::Reader reader(recipients);
+    while (ok && reader.Next(&r)) {
+        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+            std::string text;
+            if (*pField && ToLibrary(**pField, where, &text, pStatus)) **pField = std::move(text);
+        }
+        ok = AddRecipient(m_pSession->Lib(), pList->Get(), r, &failure);
+    }
+    if (!ok) {
         Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
