@@ -37,6 +37,13 @@ struct AtomLine {
     std::vector<std::string> words;
 };
 
+bool Escaped(const std::string& text, size_t pos)
+{
+    size_t backslashes = 0;
+    while (pos > backslashes && text[pos - backslashes - 1] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 bool MakeAtomLine(const std::string& line, const std::vector<std::string>& words, AtomLine* pAtoms)
 {
     const char* letter = "zZjJkKvVbBfFhHyYgGpPmMlLrRtTsSnNiIuUoOaAdDcCqQWEX";
@@ -47,8 +54,13 @@ bool MakeAtomLine(const std::string& line, const std::vector<std::string>& words
     size_t pos = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         // The words in order, each the first match from where the last
-        // ended, as the command finds them.
-        const size_t at = line.find(words[i], pos);
+        // ended, as the command finds them; after a backslash the word's
+        // "=" stays and the atom stands for the rest.
+        const bool escaped = words[i].compare(0, 2, "=?") != 0;
+        const std::string sought = escaped ? "=" + words[i] : words[i];
+        size_t at = line.find(sought, pos);
+        while (at != std::string::npos && Escaped(line, at) != escaped) at = line.find(sought, at + 1);
+        if (at != std::string::npos && escaped) ++at;
         FUZZ_CHECK(at != std::string::npos, "the word \"" + Printable(words[i]) + "\" is not in the line");
         pAtoms->text.append(line, pos, at - pos);
         pAtoms->text += pAtoms->marker + std::to_string(i) + "x";
@@ -108,13 +120,26 @@ Outcome Run(const std::string& text, const std::function<std::string(const std::
     return outcome;
 }
 
-std::string Describe(const Outcome& outcome)
+// Where two outcomes first differ, each side shown from there.
+std::string FirstDifference(const Outcome& got, const Outcome& want)
 {
-    std::string out;
-    for (const Recipient& r : outcome.recipients)
-        out += "[" + r.name.value_or("-") + " | " + r.type.value_or("-") + " | " + r.address.value_or("-") + "] ";
-    for (const std::string& f : outcome.formatted) out += "{" + f + "} ";
-    return Printable(out);
+    auto show = [](const Recipient& r) {
+        return "[" + r.name.value_or("-") + " | " + r.type.value_or("-") + " | " + r.address.value_or("-") + "]";
+    };
+    if (got.recipients.size() != want.recipients.size())
+        return std::to_string(got.recipients.size()) + " recipients, with atoms " +
+               std::to_string(want.recipients.size());
+    for (size_t i = 0; i < got.recipients.size(); ++i) {
+        if (got.recipients[i] != want.recipients[i])
+            return "recipient " + std::to_string(i) + " is " + Printable(show(got.recipients[i])) + ", with atoms " +
+                   Printable(show(want.recipients[i]));
+    }
+    for (size_t i = 0; i < got.formatted.size(); ++i) {
+        if (got.formatted[i] != want.formatted[i])
+            return "style " + std::to_string(i + 1) + " gives " + Printable(got.formatted[i]) + ", with atoms " +
+                   Printable(want.formatted[i]);
+    }
+    return "no difference";
 }
 
 }  // namespace
@@ -130,7 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(RestoreEncodedWords(protectedLine.text, protectedLine) == text,
                "restoring does not give back \"" + Printable(text) + "\"");
     for (const std::string& word : protectedLine.words) {
-        FUZZ_CHECK(word.compare(0, 2, "=?") == 0 && word.size() >= 7, "a stand-in for \"" + Printable(word) + "\"");
+        const bool whole = word.compare(0, 2, "=?") == 0;
+        FUZZ_CHECK((whole && word.size() >= 7) || (word[0] == '?' && word.size() >= 6),
+                   "a stand-in for \"" + Printable(word) + "\"");
     }
 
     // The library between standing in and restoring. A host hands over a
@@ -146,8 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 protectedPart.text, [&](const std::string& t) { return RestoreEncodedWords(t, protectedPart); }, line);
             const Outcome want = Run(
                 atoms.text, [&](const std::string& t) { return RestoreAtoms(t, atoms); }, line);
-            FUZZ_CHECK(got == want, "the recipients of \"" + Printable(line) + "\" are " + Describe(got) +
-                                        "; with atoms for the words " + Describe(want));
+            FUZZ_CHECK(got == want, "in \"" + Printable(line) + "\" " + FirstDifference(got, want));
         }
         CheckStderrQuiet(line);
     }

@@ -160,6 +160,13 @@ bool IsAsciiLetterOrDigit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+bool EscapedAt(const std::string& text, size_t pos)
+{
+    size_t backslashes = 0;
+    while (pos > backslashes && text[pos - backslashes - 1] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 // The key of the line's stand-ins (EncodedWords.h): a string of Q and q
 // that no run of Q and q in the line holds, the line's words left out and
 // every byte but a letter or digit passed over. Its length m is the least
@@ -218,9 +225,11 @@ ProtectedLine ProtectEncodedWords(const std::string& line)
         return result;
     }
     std::vector<Word> words = FindWords(line);
-    if (words.empty()) {
-        result.text = line;
-        return result;
+    // After an odd run of backslashes the last one escapes the word's "=",
+    // and would take a stand-in's first letter: the "=" stays in the text
+    // and the stand-in takes the place of the rest.
+    for (Word& word : words) {
+        if (EscapedAt(line, word.begin)) ++word.begin;
     }
     const std::string key = StandInKey(line, words);
     result.marker = "e" + key + "w" + key;

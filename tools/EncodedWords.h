@@ -39,12 +39,16 @@
 // that stand-in ("e" and "x" stand only at the ends); one made of the
 // line's other text would have one of its two copies of K whole on one
 // side of the one cut, a run of Q and q of the line, and none holds K.
+// After an odd run of backslashes the last one escapes the word's "=",
+// and outside quotes would take a stand-in's "e" into a token of its own:
+// there the "=" stays and the stand-in takes the place of the rest.
 // The tests run the library between standing in and restoring, against
 // the line with its words replaced by atoms of a letter the line lacks.
 struct ProtectedLine {
     std::string text;                // what the library parses
     std::string marker;              // "e" K "w" K, which begins every stand-in
     std::vector<std::string> words;  // the words, in order: stand-in i is marker + i + "x"
+                                     // (after a backslash, the word without its "=")
 };
 
 // Linear in the line's length.
