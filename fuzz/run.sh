@@ -6,8 +6,8 @@
 # first. New inputs go to build/fuzz/corpus/TARGET, crashes and broken
 # checks to fuzz/findings/TARGET/ (not committed). With --merge, inputs that
 # add coverage are merged into the seed corpus fuzz/corpus/TARGET afterwards.
-# --max-len lets libFuzzer make inputs up to BYTES long (its default is
-# 4096; the seeds' own lengths count too). A dictionary fuzz/TARGET.dict,
+# --max-len lets libFuzzer make inputs up to BYTES long from the start
+# (its default is 4096, or the longest seed, raised slowly). A dictionary fuzz/TARGET.dict,
 # where there is one, is handed to libFuzzer. RECIPLINE_FUZZ_JOBS (2) is
 # the build's parallelism and, when above 2, also the number of fuzzing
 # processes (libFuzzer's -jobs and -workers), each run for SECONDS.
@@ -24,7 +24,7 @@ declare -a extra=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --merge) merge=--merge ;;
-    --max-len) extra+=("-max_len=${2:?$usage}"); shift ;;
+    --max-len) extra+=("-max_len=${2:?$usage}" -len_control=0); shift ;;
     *) echo "fuzz/run.sh: unknown option $1; $usage" >&2; exit 2 ;;
     esac
     shift
