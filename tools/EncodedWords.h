@@ -33,15 +33,16 @@
 // carriage return ("ew(zz\Q0x)" gives "ewQ0x)"). So a field can join
 // letters and digits that were apart in the line, but at most once in a
 // run of them: the part after such a cut ends at the comment's closing
-// parenthesis (or the literal's bracket), which stays; and as every cut
-// ends at a byte that is no letter or digit, a stand-in is kept or left
-// out whole. Hence a stand-in in a field is one put there: one that overlaps a stand-in of the line is
-// that stand-in ("e" and "x" stand only at the ends); one made of the
-// line's other text would have one of its two copies of K whole on one
-// side of the one cut, a run of Q and q of the line, and none holds K.
-// After an odd run of backslashes the last one escapes the word's "=",
-// and outside quotes would take a stand-in's "e" into a token of its own:
-// there the "=" stays and the stand-in takes the place of the rest.
+// parenthesis (or the literal's bracket), which stays; Format puts only
+// other bytes between fields. As every cut falls next to a byte that is no
+// letter or digit, a stand-in is kept or left out whole. Hence a stand-in
+// found in a field is one put there: one that overlaps a stand-in of the
+// line is that stand-in ("e" and "x" stand only at its ends), and one made
+// of the line's other text would hold one of its two copies of K whole on
+// one side of the cut, in a run of Q and q of the line, none of which
+// holds K. After an odd run of backslashes the last one escapes the word's
+// "=", and outside quotes would take a stand-in's "e" into a token of its
+// own: there the "=" stays and the stand-in takes the place of the rest.
 // The tests run the library between standing in and restoring, against
 // the line with its words replaced by atoms of a letter the line lacks.
 struct ProtectedLine {
