@@ -69,8 +69,11 @@ status=0
     "$root/$work" "$root/fuzz/corpus/$target") >"$build/run-$target.log" 2>&1 || status=$?
 wall=$(($(date +%s) - start))
 cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/time-$target.txt" 2>/dev/null || echo "?")
-# The statistics, summed over the processes when there were several.
-cat "$build/run-$target.log" "$logs"/fuzz-*.log 2>/dev/null |
+# The statistics, summed over the processes when there were several (the
+# first process copies each one's log into its own as well).
+stats=("$build/run-$target.log")
+compgen -G "$logs/fuzz-*.log" >/dev/null && stats=("$logs"/fuzz-*.log)
+cat "${stats[@]}" |
     awk -F: '/^stat::(number_of_executed_units|new_units_added)/ { sum[$3] += $4 }
              /^stat::peak_rss_mb/ { if ($4 > peak) peak = $4 }
              END { for (k in sum) printf "stat::%s: %d ", k, sum[k]; if (peak) printf "stat::peak_rss_mb: %d", peak }' || true
