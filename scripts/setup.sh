@@ -12,7 +12,7 @@
 #              clang-format for the formatting check
 #     package  Debian packaging, lintian, pkg-config, llvm-dlltool, dh-python,
 #              setuptools and venv for the pip install
-#     bench    the peers the benchmarks compare with (GMime)
+#     bench    the peers the benchmarks compare with (GMime, Dovecot's lib-mail)
 set -euo pipefail
 
 declare -A group=(
@@ -21,7 +21,7 @@ declare -A group=(
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev clang-format"
     [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv"
-    [bench]="libgmime-3.0-dev pkg-config"
+    [bench]="libgmime-3.0-dev dovecot-dev dovecot-core pkg-config"
 )
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(native python win32 tools)
