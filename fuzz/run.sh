@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer for a chosen time:
 #   fuzz/run.sh TARGET SECONDS [--merge]
-# TARGET is parse, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
+# TARGET is parse, fastpath, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
 # build/fuzz (RECIPLINE_FUZZ_BUILD to change it) and is brought up to date
 # first. New inputs go to build/fuzz/corpus/TARGET, crashes and broken
 # checks to fuzz/findings/TARGET/ (not committed). With --merge, inputs that
@@ -16,7 +16,7 @@ merge=${3:-}
 build=${RECIPLINE_FUZZ_BUILD:-build/fuzz}
 jobs=${RECIPLINE_FUZZ_JOBS:-2}
 
-case "$target" in parse | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
+case "$target" in parse | fastpath | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
 mkdir -p "$build"
@@ -29,6 +29,13 @@ nice cmake --build "$build" -j "$jobs" --target "fuzz_$target" >"$build/build-$t
     { grep -E 'error' "$build/build-$target.log" | head -30 >&2; exit 2; }
 
 work="$build/corpus/$target"
+# fastpath starts from the parse target's inputs too.
+seeds=("fuzz/corpus/$target")
+[ "$target" = fastpath ] && seeds+=(fuzz/corpus/parse)
+# RECIPLINE_FUZZ_WORKERS > 1 runs that many fuzzing processes (libFuzzer's
+# -fork) sharing the corpus; the CPU time below counts them all.
+fork=()
+[ "${RECIPLINE_FUZZ_WORKERS:-1}" -gt 1 ] && fork=(-fork="$RECIPLINE_FUZZ_WORKERS" -ignore_crashes=0)
 findings="fuzz/findings/$target"
 mkdir -p "$work" "$findings"
 
@@ -39,7 +46,7 @@ start=$(date +%s)
 status=0
 /usr/bin/time -f "%U %S" -o "$build/time-$target.txt" \
     nice -n 10 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$target" \
+    -close_fd_mask=1 -print_final_stats=1 "${fork[@]}" -artifact_prefix="$findings/" "$work" "${seeds[@]}" \
     >"$build/run-$target.log" 2>&1 || status=$?
 wall=$(($(date +%s) - start))
 cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/time-$target.txt" 2>/dev/null || echo "?")

@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "FastParse.h"
 #include "LineLexer.h"
 #include "ParseContext.h"
 #include "RecipArena.h"
@@ -42,6 +43,10 @@ uint32_t ExpectedRecipients(size_t cch)
 
 HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper)
 {
+    // The common lines in one pass; every other line, and every line that
+    // would print, goes through the scanner and grammar.
+    if (FastParseEnabled() && FastParseRecipients(line, list)) return S_OK;
+
     // The scanner reads the text where it lies; its caller keeps it.
     ScannerMemoryScope scannerRun(line.size());
     std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;

@@ -1,0 +1,346 @@
+// FastParse.cpp: the one-pass parse of plain Internet recipient lines.
+//
+// Why each shape gives what the scanner and grammar give (recipient.l,
+// recipient.y; the fastpath fuzz target checks it input by input):
+// - Every byte of a line taken is one of the classes below; a colon,
+//   semicolon, slash, equals sign, bar, hash, dot in a name, CR or LF, a
+//   zero byte or any other byte sends the line to the full path. Without
+//   them no rule but smtp, angle-open, angle-close, the name pieces, the
+//   comment and the separator can match where a token starts here.
+// - local@domain, both runs of dot-atom bytes, followed by a byte that is
+//   not one: smtp is the longest match (only it and rules that need a
+//   second "@", a bar before the "@" or a colon reach past the "@"), at top
+//   level and inside angle brackets alike, so the grammar sees SMTP_ADDR:
+//   type SMTP, the token as the address.
+// - Blanks before and after "<", before and after ">" and around "," are
+//   part of those tokens; blanks between name words are a WHITESPACE token
+//   kept in the name as written; blanks at the very start of a line are a
+//   WHITESPACE that the name drops (and before a bare address, a display
+//   name of its own: that line is left to the full path).
+// - A quoted name is one QUOTED_STRING (at least one byte inside); the
+//   unquoting of the name drops the quotes and gives the byte after each
+//   backslash, as long as the text holds no "(" or "[".
+// - local@domain (text): a comment, stripped of its parentheses; the text
+//   holds no byte the unquoting changes.
+// - Empty places (",,", a leading or trailing ",") give no recipient; a
+//   line of blanks alone gives an empty one, and goes to the full path.
+#include "FastParse.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "Recip.h"
+#include "RecipArena.h"
+#include "ScannerCommon.h"
+
+namespace {
+
+std::atomic<bool> g_bFastParse{true};
+
+enum : uint8_t {
+    kDotAtom = 1,  // a byte of local parts and domains (recipient.l's dotchar)
+    kNameWord = 2,  // a byte of an unquoted name word
+    kQuoted = 4,   // a byte inside quotes other than the backslash
+    kEscaped = 8,  // a byte after a backslash inside quotes
+    kCommented = 16,  // a byte inside a comment
+    kBlank = 32,
+};
+
+constexpr bool In(unsigned c, const char* set)
+{
+    for (; *set; ++set)
+        if (static_cast<unsigned char>(*set) == c) return true;
+    return false;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool high = c >= 0x80;
+        // Bytes no shape inside quotes or comments may hold: the ones the
+        // line is cut or unquoted by differently.
+        const bool never = c == 0 || In(c, "\r\n([:;");
+        uint8_t k = 0;
+        if (alnum || high || In(c, "!#$%&'*+-?^_{|}~`.")) k |= kDotAtom;
+        if (alnum || high || In(c, "'-_")) k |= kNameWord;
+        if (!never && c != '"' && c != '\\') k |= kQuoted;
+        if (!never && c < 0x80) k |= kEscaped;
+        if (!never && c != '"' && c != '\\' && c != ')') k |= kCommented;
+        if (c == ' ' || c == '\t') k |= kBlank;
+        t[c] = k;
+    }
+    return t;
+}();
+
+// One entry as found: the name as it will be stored (or as written between
+// quotes, to be unescaped), and the address.
+struct Entry {
+    std::string_view name;
+    std::string_view address;
+    bool bEscaped = false;  // name is a quoted text with backslashes
+};
+
+// Entries found and not yet made into recipients.
+constexpr size_t kPending = 32;
+
+class LineScan {
+public:
+    explicit LineScan(std::string_view line)
+        : m_pBegin(reinterpret_cast<const unsigned char*>(line.data())), m_p(m_pBegin), m_pEnd(m_p + line.size())
+    {
+    }
+
+    // Finds the next entry; false at the end of the line (bEnd) or at
+    // anything this pass does not take (!bEnd).
+    bool Next(Entry& entry, bool& bEnd)
+    {
+        bEnd = false;
+        const unsigned char* const pStart = m_p;
+        SkipBlanks();
+        if (pStart == m_pBegin && m_p != pStart) {
+            // Blanks at the very start: a line of blanks alone is one
+            // empty recipient, and before a bare address they are a name.
+            if (m_p == m_pEnd) return false;
+            m_bLeadingBlanks = true;
+        }
+        while (m_p != m_pEnd && *m_p == ',') {
+            ++m_p;
+            SkipBlanks();
+            m_bLeadingBlanks = false;
+        }
+        if (m_p == m_pEnd) {
+            bEnd = true;
+            return false;
+        }
+        entry = Entry();
+        if (!TakeEntry(entry)) return false;
+        m_bLeadingBlanks = false;
+        // After the entry: its end, or a separator.
+        SkipBlanks();
+        return m_p == m_pEnd || *m_p == ',';
+    }
+
+private:
+    bool Is(uint8_t k) const { return m_p != m_pEnd && (kClasses[*m_p] & k); }
+    void SkipBlanks()
+    {
+        while (Is(kBlank)) ++m_p;
+    }
+    const char* Here() const { return reinterpret_cast<const char*>(m_p); }
+    std::string_view From(const unsigned char* p) const
+    {
+        return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(m_p - p));
+    }
+
+    bool TakeEntry(Entry& entry)
+    {
+        const unsigned char c = *m_p;
+        if (c == '<') return TakeAngle(entry);
+        if (c == '"') return TakeQuotedName(entry) && TakeAngleAfterName(entry);
+        if (!Is(kDotAtom)) return false;
+        const unsigned char* const pWord = m_p;
+        while (Is(kDotAtom)) ++m_p;
+        if (m_p != m_pEnd && *m_p == '@') {
+            m_p = pWord;
+            return TakeBare(entry);
+        }
+        m_p = pWord;
+        return TakeNameWords(entry) && TakeAngleAfterName(entry);
+    }
+
+    // local@domain, ending before a byte that is neither a dot-atom byte
+    // nor "@".
+    bool TakeAddress(Entry& entry)
+    {
+        const unsigned char* const pStart = m_p;
+        while (Is(kDotAtom)) ++m_p;
+        if (m_p == pStart || m_p == m_pEnd || *m_p != '@') return false;
+        ++m_p;
+        const unsigned char* const pDomain = m_p;
+        while (Is(kDotAtom)) ++m_p;
+        if (m_p == pDomain || (m_p != m_pEnd && *m_p == '@')) return false;
+        entry.address = From(pStart);
+        return true;
+    }
+
+    // local@domain, with a comment after it or without; blanks after it
+    // only before a separator.
+    bool TakeBare(Entry& entry)
+    {
+        if (m_bLeadingBlanks || !TakeAddress(entry)) return false;
+        const unsigned char* const pAfter = m_p;
+        SkipBlanks();
+        if (m_p != m_pEnd && *m_p == '(') {
+            ++m_p;
+            const unsigned char* const pText = m_p;
+            while (Is(kCommented)) ++m_p;
+            if (m_p == m_pEnd || *m_p != ')') return false;
+            entry.name = From(pText);
+            ++m_p;
+            // Blanks after the comment at the end of the line would stay
+            // in the name.
+            const unsigned char* const pClose = m_p;
+            SkipBlanks();
+            if (m_p == m_pEnd && m_p != pClose) return false;
+            m_p = pClose;
+            return true;
+        }
+        // Blanks after the address at the end of the line are a name of
+        // their own.
+        if (m_p == m_pEnd && m_p != pAfter) return false;
+        m_p = pAfter;
+        return true;
+    }
+
+    // "<" local@domain ">", blanks allowed inside.
+    bool TakeAngle(Entry& entry)
+    {
+        ++m_p;
+        SkipBlanks();
+        if (!TakeAddress(entry)) return false;
+        SkipBlanks();
+        if (m_p == m_pEnd || *m_p != '>') return false;
+        ++m_p;
+        return true;
+    }
+
+    bool TakeAngleAfterName(Entry& entry)
+    {
+        SkipBlanks();
+        return m_p != m_pEnd && *m_p == '<' && TakeAngle(entry);
+    }
+
+    // Words of name bytes with blanks between them, up to the blanks
+    // before "<".
+    bool TakeNameWords(Entry& entry)
+    {
+        const unsigned char* const pStart = m_p;
+        const unsigned char* pLast = m_p;
+        for (;;) {
+            const unsigned char* const pWord = m_p;
+            while (Is(kNameWord)) ++m_p;
+            if (m_p == pWord) return false;
+            pLast = m_p;
+            SkipBlanks();
+            if (m_p == m_pEnd) return false;
+            if (*m_p == '<') break;
+        }
+        entry.name = std::string_view(reinterpret_cast<const char*>(pStart), static_cast<size_t>(pLast - pStart));
+        m_p = pLast;
+        return true;
+    }
+
+    // A quoted name with at least one byte inside.
+    bool TakeQuotedName(Entry& entry)
+    {
+        ++m_p;
+        const unsigned char* const pText = m_p;
+        for (;;) {
+            if (Is(kQuoted)) {
+                ++m_p;
+            } else if (m_p != m_pEnd && *m_p == '\\') {
+                ++m_p;
+                if (!Is(kEscaped)) return false;
+                ++m_p;
+                entry.bEscaped = true;
+            } else {
+                break;
+            }
+        }
+        if (m_p == pText || m_p == m_pEnd || *m_p != '"') return false;
+        entry.name = From(pText);
+        ++m_p;
+        return true;
+    }
+
+    const unsigned char* const m_pBegin;
+    const unsigned char* m_p;
+    const unsigned char* const m_pEnd;
+    bool m_bLeadingBlanks = false;
+};
+
+// A guess at how many recipients a line holds, as the full path makes it.
+uint32_t ExpectedRecipients(size_t cch)
+{
+    return static_cast<uint32_t>(cch / 32 + 1 < RecipArena::kMostSlots ? cch / 32 + 1 : RecipArena::kMostSlots);
+}
+
+constexpr size_t kFirstRoom = 4;
+
+void Append(RecipSequence& out, RecipArena& arena, const Entry& entry)
+{
+    std::unique_ptr<CRecip> recip(arena.New());
+    std::string_view name = entry.name;
+    char local[256];
+    std::string heap;
+    if (entry.bEscaped) {
+        char* pName = local;
+        if (name.size() > sizeof local) {
+            heap.resize(name.size());
+            pName = &heap[0];
+        }
+        size_t n = 0;
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (name[i] == '\\') ++i;  // always followed by its byte here
+            pName[n++] = name[i];
+        }
+        name = std::string_view(pName, n);
+    }
+    if (recip->SetParsed(name, "SMTP", entry.address) != S_OK) throw std::bad_alloc();
+    if (out.size() == out.capacity()) out.reserve(out.capacity() < kFirstRoom ? kFirstRoom : 2 * out.capacity());
+    out.push_back(recip.get());
+    recip.release();
+}
+
+}  // namespace
+
+bool FastParseEnabled()
+{
+    return g_bFastParse.load(std::memory_order_relaxed);
+}
+
+void SetFastParseEnabled(bool bEnabled)
+{
+    g_bFastParse.store(bEnabled, std::memory_order_relaxed);
+}
+
+bool FastParseRecipients(std::string_view line, RecipSequence* list)
+{
+    // The shared buffer size, as the scanner's run raises it (the fields it
+    // unquotes are shorter than the line).
+    RaiseScannerBufferSize(line.size());
+    LineScan scan(line);
+    Entry pending[kPending];
+    size_t cPending = 0;
+    const size_t cBefore = list->size();
+    // Recipients are made in batches: most lines are taken or left before
+    // any is made.
+    std::optional<RecipArena> arena;
+    auto flush = [&] {
+        if (!arena) arena.emplace(ExpectedRecipients(line.size()));
+        for (size_t i = 0; i < cPending; ++i) Append(*list, *arena, pending[i]);
+        cPending = 0;
+    };
+    for (;;) {
+        bool bEnd = false;
+        Entry entry;
+        if (!scan.Next(entry, bEnd)) {
+            if (bEnd) break;
+            // Not taken: the list goes back to what it was.
+            for (size_t i = cBefore; i < list->size(); ++i) delete (*list)[i];
+            list->resize(cBefore);
+            return false;
+        }
+        pending[cPending++] = entry;
+        if (cPending == kPending) flush();
+    }
+    flush();
+    return true;
+}
