@@ -26,13 +26,13 @@
 //   line of blanks alone gives an empty one, and goes to the full path.
 #include "FastParse.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "Recip.h"
@@ -272,8 +272,6 @@ uint32_t ExpectedRecipients(size_t cch)
     return static_cast<uint32_t>(cch / 32 + 1 < RecipArena::kMostSlots ? cch / 32 + 1 : RecipArena::kMostSlots);
 }
 
-constexpr size_t kFirstRoom = 4;
-
 void Append(RecipSequence& out, RecipArena& arena, const Entry& entry)
 {
     std::unique_ptr<CRecip> recip(arena.New());
@@ -294,7 +292,6 @@ void Append(RecipSequence& out, RecipArena& arena, const Entry& entry)
         name = std::string_view(pName, n);
     }
     if (recip->SetParsed(name, "SMTP", entry.address) != S_OK) throw std::bad_alloc();
-    if (out.size() == out.capacity()) out.reserve(out.capacity() < kFirstRoom ? kFirstRoom : 2 * out.capacity());
     out.push_back(recip.get());
     recip.release();
 }
@@ -313,6 +310,12 @@ void SetFastParseEnabled(bool bEnabled)
 
 bool FastParseRecipients(std::string_view line, RecipSequence* list)
 {
+    RecipArena arena(ExpectedRecipients(line.size()));
+    return FastParseRecipients(line, list, arena);
+}
+
+bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena)
+{
     // The shared buffer size, as the scanner's run raises it (the fields it
     // unquotes are shorter than the line).
     RaiseScannerBufferSize(line.size());
@@ -322,10 +325,12 @@ bool FastParseRecipients(std::string_view line, RecipSequence* list)
     const size_t cBefore = list->size();
     // Recipients are made in batches: most lines are taken or left before
     // any is made.
-    std::optional<RecipArena> arena;
     auto flush = [&] {
-        if (!arena) arena.emplace(ExpectedRecipients(line.size()));
-        for (size_t i = 0; i < cPending; ++i) Append(*list, *arena, pending[i]);
+        // The room for the whole batch at once: a line's sequence is
+        // allocated once, not grown from four to eight.
+        const size_t cWanted = list->size() + cPending;
+        if (cWanted > list->capacity()) list->reserve(std::max(cWanted, 2 * list->capacity()));
+        for (size_t i = 0; i < cPending; ++i) Append(*list, arena, pending[i]);
         cPending = 0;
     };
     for (;;) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "FastParse.h"
@@ -39,14 +40,42 @@ uint32_t ExpectedRecipients(size_t cch)
     return static_cast<uint32_t>(std::min<size_t>(cch / 32 + 1, RecipArena::kMostSlots));
 }
 
+HRESULT ParseWithGrammar(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper, RecipArena& arena);
+
 }  // namespace
 
 HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper)
 {
+    // The arena the parser object kept from its last parse, made again
+    // when those recipients are gone; the first parse makes the one kept.
+    // Without a keeper the arena is the call's own.
+    const uint32_t cExpected = ExpectedRecipients(line.size());
+    std::unique_ptr<RecipArena> kept = pKeeper ? pKeeper->TakeArena() : nullptr;
+    std::optional<RecipArena> own;
+    if (kept) {
+        kept->Restart(cExpected);
+    } else if (pKeeper) {
+        kept = std::make_unique<RecipArena>(cExpected);
+    } else {
+        own.emplace(cExpected);
+    }
+    RecipArena& arena = kept ? *kept : *own;
     // The common lines in one pass; every other line, and every line that
     // would print, goes through the scanner and grammar.
-    if (FastParseEnabled() && FastParseRecipients(line, list)) return S_OK;
+    HRESULT hr;
+    if (FastParseEnabled() && FastParseRecipients(line, list, arena)) {
+        hr = S_OK;
+    } else {
+        hr = ParseWithGrammar(line, list, pKeeper, arena);
+    }
+    if (pKeeper) pKeeper->GiveBackArena(std::move(kept));
+    return hr;
+}
 
+namespace {
+
+HRESULT ParseWithGrammar(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper, RecipArena& arena)
+{
     // The scanner reads the text where it lies; its caller keeps it.
     ScannerMemoryScope scannerRun(line.size());
     std::unique_ptr<LineLexer> lexer = pKeeper ? pKeeper->Take() : nullptr;
@@ -62,7 +91,6 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
         // scanner reads far ahead gets them (RecipientLookahead.h).
         const RecipientLookahead lookahead(line, lexer.get(), RecipientLookahead::When::kWhenNeeded);
         ParseScratch& s = lexer->Scratch();
-        RecipArena arena(ExpectedRecipients(line.size()));
         ParseContext context{list,      lexer.get(),   arena,     s.tokenTexts, s.displayName,
                              s.address, s.addressType, s.comment, false};
         hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
@@ -78,6 +106,8 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
     }
     return hr;
 }
+
+}  // namespace
 
 namespace {
 

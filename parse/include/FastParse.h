@@ -11,6 +11,8 @@
 
 #include "RecipList.h"
 
+class RecipArena;
+
 // Appends the recipients of the line to list and returns true, or returns
 // false with list as it was. The shapes taken: a bare address
 // (local@domain), the same with a comment after it (local@domain (Name)),
@@ -18,6 +20,8 @@
 // plain words or after a quoted one. Raises the shared scanner buffer size
 // for the line as a scanner run would. Throws std::bad_alloc; recipients
 // appended by then stay in the list, as with ParseRecipients.
+// The recipients are made in arena, or in one of the call's own.
+bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena);
 bool FastParseRecipients(std::string_view line, RecipSequence* list);
 
 // Whether ParseRecipients tries FastParseRecipients first: on unless a
