@@ -1,7 +1,8 @@
-// Fast path: a line the one-pass parse takes gives exactly the recipients
-// the scanner and grammar give, in count, order and every byte of every
-// property, and the scanner and grammar print nothing for it; a line it
-// does not take leaves the list as it was.
+// Fast path: the entries the one-pass parse takes, followed by the scanner
+// and grammar's parse of the rest of the line, give exactly the recipients
+// the scanner and grammar give for the whole line, in count, order and
+// every byte of every property, and exactly what they print; when it takes
+// nothing the list is as it was.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,25 @@ std::string Describe(const std::vector<Props>& list)
     return out;
 }
 
+// The scanner and grammar alone over the text, appending to recips; what
+// they print is returned (sent to standard error and caught there).
+std::string FullPath(const std::string& text, RecipSequence* recips)
+{
+    const bool bWasOn = FastParseEnabled();
+    const DiagnosticsOutput eWas = g_eDiagnosticsOutput;
+    SetFastParseEnabled(false);
+    g_eDiagnosticsOutput = DiagnosticsOutput::kStderr;
+    HRESULT hr;
+    {
+        StderrWatch watch;
+        hr = ParseRecipients(text, recips);
+    }
+    g_eDiagnosticsOutput = eWas;
+    SetFastParseEnabled(bWasOn);
+    FUZZ_CHECK(hr == S_OK, "the full path failed on \"" + Printable(text) + "\"");
+    return TakeStderr();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,36 +88,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What was in the list before stays in front and untouched.
     Owned fast;
     fast.recips.push_back(new CRecip());
-    const bool bTaken = FastParseRecipients(text, &fast.recips);
+    const size_t cchTaken = FastParseRecipients(text, &fast.recips);
+    FUZZ_CHECK(cchTaken <= text.size(), "the fast path took more than the line");
     FUZZ_CHECK(fast.recips.size() >= 1 && fast.recips[0]->Count() == 0,
                "the fast path changed what the list held before, for \"" + Printable(text) + "\"");
-    if (!bTaken) {
-        FUZZ_CHECK(fast.recips.size() == 1, "a line left to the full path added recipients: \"" + Printable(text) + "\"");
-        return 0;
-    }
     delete fast.recips[0];
     fast.recips.erase(fast.recips.begin());
-
-    // The full path alone, its output sent to standard error, which must
-    // stay quiet: a line the fast path takes never prints.
-    Owned full;
-    const bool bWasOn = FastParseEnabled();
-    const DiagnosticsOutput eWas = g_eDiagnosticsOutput;
-    SetFastParseEnabled(false);
-    g_eDiagnosticsOutput = DiagnosticsOutput::kStderr;
-    HRESULT hr;
-    {
-        StderrWatch watch;
-        hr = ParseRecipients(text, &full.recips);
+    if (cchTaken == 0 && !text.empty()) {
+        FUZZ_CHECK(fast.recips.empty(), "a line left whole to the full path gained recipients: \"" +
+                                            Printable(text) + "\"");
+        return 0;
     }
-    g_eDiagnosticsOutput = eWas;
-    SetFastParseEnabled(bWasOn);
-    CheckStderrQuiet(text);
-    FUZZ_CHECK(hr == S_OK, "the full path failed on \"" + Printable(text) + "\"");
+    // The rest of the line, if any, through the full path after them.
+    std::string printed;
+    if (cchTaken < text.size()) printed = FullPath(text.substr(cchTaken), &fast.recips);
 
+    Owned full;
+    const std::string wanted = FullPath(text, &full.recips);
+    FUZZ_CHECK(printed == wanted, "the full path printed \"" + Printable(wanted) + "\" for the line, \"" +
+                                      Printable(printed) + "\" for its rest after " + std::to_string(cchTaken) +
+                                      " bytes, of \"" + Printable(text) + "\"");
     const std::vector<Props> a = Snapshot(fast.recips, text);
     const std::vector<Props> b = Snapshot(full.recips, text);
-    FUZZ_CHECK(a == b, "the fast path gives" + Describe(a) + "\nthe full path" + Describe(b) + "\nfor \"" +
-                           Printable(text) + "\"");
+    FUZZ_CHECK(a == b, "the fast path (" + std::to_string(cchTaken) + " bytes) and the rest give" + Describe(a) +
+                           "\nthe full path" + Describe(b) + "\nfor \"" + Printable(text) + "\"");
     return 0;
 }

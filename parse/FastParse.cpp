@@ -2,11 +2,21 @@
 //
 // Why each shape gives what the scanner and grammar give (recipient.l,
 // recipient.y; the fastpath fuzz target checks it input by input):
-// - Every byte of a line taken is one of the classes below; a colon,
-//   semicolon, slash, equals sign, bar, hash, dot in a name, CR or LF, a
-//   zero byte or any other byte sends the line to the full path. Without
-//   them no rule but smtp, angle-open, angle-close, the name pieces, the
-//   comment and the separator can match where a token starts here.
+// - Every byte of an entry taken is one of the classes below; a semicolon,
+//   an equals sign or slash outside the forms that hold them, a colon but
+//   after a type word, a bar, hash or dot in a name, CR or LF, a zero byte
+//   or any other byte leaves the entry (and the rest of the line) to the
+//   full path. Without them no rule but smtp, type-prefix, exchange,
+//   ms-path, angle-open, angle-close, the name pieces, the comment and the
+//   separator can match where a token starts here, and none reaches past
+//   the entry: but for a type word's colon, after which the group rule
+//   reads on to a ";" unless another ":" comes first, which is looked for
+//   to the end of the line.
+// - word:local@domain and word:/o=../ou=../cn=.. (the word of letters and
+//   digits): TYPE_PREFIX, then SMTP_ADDR or EX_ADDR, the type as typed;
+//   /o=../cn=.. without a word after "<" is not taken. a/b/c of letters
+//   and digits: ms-path, type MS (a longer dot-atom run or a fourth part
+//   would change the token, and is not taken).
 // - local@domain, both runs of dot-atom bytes, followed by a byte that is
 //   not one: smtp is the longest match (only it and rules that need a
 //   second "@", a bar before the "@" or a colon reach past the "@"), at top
@@ -24,6 +34,11 @@
 //   holds no byte the unquoting changes.
 // - Empty places (",,", a leading or trailing ",") give no recipient; a
 //   line of blanks alone gives an empty one, and goes to the full path.
+// - The rest of a line after the entries taken starts past a separator and
+//   the blanks and folds it takes: a token starts there in INITIAL with an
+//   empty state stack, and the grammar has completed every recipient
+//   before, so the scanner and grammar parse the rest alone as they would
+//   within the line, and print for it what they would print for the line.
 #include "FastParse.h"
 
 #include <algorithm>
@@ -50,6 +65,7 @@ enum : uint8_t {
     kEscaped = 8,  // a byte after a backslash inside quotes
     kCommented = 16,  // a byte inside a comment
     kBlank = 32,
+    kAlnum = 64,  // letters and digits: type words, and the parts of a mail path
 };
 
 constexpr bool In(unsigned c, const char* set)
@@ -74,6 +90,7 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
         if (!never && c < 0x80) k |= kEscaped;
         if (!never && c != '"' && c != '\\' && c != ')') k |= kCommented;
         if (c == ' ' || c == '\t') k |= kBlank;
+        if (alnum) k |= kAlnum;
         t[c] = k;
     }
     return t;
@@ -84,6 +101,7 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
 struct Entry {
     std::string_view name;
     std::string_view address;
+    std::string_view type = "SMTP";
     bool bEscaped = false;  // name is a quoted text with backslashes
 };
 
@@ -93,7 +111,10 @@ constexpr size_t kPending = 32;
 class LineScan {
 public:
     explicit LineScan(std::string_view line)
-        : m_pBegin(reinterpret_cast<const unsigned char*>(line.data())), m_p(m_pBegin), m_pEnd(m_p + line.size())
+        : m_pBegin(reinterpret_cast<const unsigned char*>(line.data())),
+          m_p(m_pBegin),
+          m_pEnd(m_p + line.size()),
+          m_pEntry(m_pBegin)
     {
     }
 
@@ -112,13 +133,15 @@ public:
         }
         while (m_p != m_pEnd && *m_p == ',') {
             ++m_p;
-            SkipBlanks();
+            SkipSeparatorBlanks();
             m_bLeadingBlanks = false;
+            m_bAfterSeparator = true;
         }
         if (m_p == m_pEnd) {
             bEnd = true;
             return false;
         }
+        m_pEntry = m_bAfterSeparator ? m_p : m_pBegin;
         entry = Entry();
         if (!TakeEntry(entry)) return false;
         m_bLeadingBlanks = false;
@@ -127,11 +150,31 @@ public:
         return m_p == m_pEnd || *m_p == ',';
     }
 
+    // Where the entry the pass stopped at begins: past the separator before
+    // it and its blanks, where the scanner starts its next token at top
+    // level and the grammar has completed every recipient before; the
+    // line's start when no separator came before it.
+    size_t RestOffset() const { return static_cast<size_t>(m_pEntry - m_pBegin); }
+
 private:
     bool Is(uint8_t k) const { return m_p != m_pEnd && (kClasses[*m_p] & k); }
     void SkipBlanks()
     {
         while (Is(kBlank)) ++m_p;
+    }
+    // The blanks the separator token takes after its comma, folds (CR LF
+    // before a blank) included: where the rest of a line may begin.
+    void SkipSeparatorBlanks()
+    {
+        for (;;) {
+            if (Is(kBlank)) {
+                ++m_p;
+            } else if (m_pEnd - m_p >= 3 && m_p[0] == '\r' && m_p[1] == '\n' && (kClasses[m_p[2]] & kBlank)) {
+                m_p += 3;
+            } else {
+                return;
+            }
+        }
     }
     const char* Here() const { return reinterpret_cast<const char*>(m_p); }
     std::string_view From(const unsigned char* p) const
@@ -145,14 +188,98 @@ private:
         if (c == '<') return TakeAngle(entry);
         if (c == '"') return TakeQuotedName(entry) && TakeAngleAfterName(entry);
         if (!Is(kDotAtom)) return false;
-        const unsigned char* const pWord = m_p;
-        while (Is(kDotAtom)) ++m_p;
-        if (m_p != m_pEnd && *m_p == '@') {
-            m_p = pWord;
-            return TakeBare(entry);
-        }
-        m_p = pWord;
+        if (StartsAddress()) return TakeBare(entry);
         return TakeNameWords(entry) && TakeAngleAfterName(entry);
+    }
+
+    // Whether an address begins here rather than a name: a run of dot-atom
+    // bytes before "@", or a word of letters and digits before ":" (a type
+    // prefix) or "/" (a mail path).
+    bool StartsAddress() const
+    {
+        const unsigned char* p = m_p;
+        bool bAlnum = true;
+        for (; p != m_pEnd && (kClasses[*p] & kDotAtom); ++p) bAlnum = bAlnum && (kClasses[*p] & kAlnum);
+        return p != m_pEnd && p != m_p && (*p == '@' || (bAlnum && (*p == ':' || *p == '/')));
+    }
+
+    // What the scanner takes as one address where StartsAddress is true:
+    // local@domain (smtp), a type word before local@domain or an Exchange
+    // name (type-prefix, then smtp or exchange), or three words of letters
+    // and digits between two slashes (ms-path).
+    bool TakeAnyAddress(Entry& entry)
+    {
+        const unsigned char* const pStart = m_p;
+        while (Is(kAlnum)) ++m_p;
+        if (m_p != pStart && m_p != m_pEnd && *m_p == ':') {
+            // word: and a ";" before any further ":" is a group (one
+            // token across separators), even in the rest of the line.
+            for (const unsigned char* p = m_p + 1; p != m_pEnd && *p != ':'; ++p)
+                if (*p == ';') return false;
+            entry.type = From(pStart);
+            ++m_p;
+            if (m_p != m_pEnd && *m_p == '/') return TakeExchange(entry);
+            return TakeAddress(entry);
+        }
+        if (m_p != pStart && m_p != m_pEnd && *m_p == '/') {
+            m_p = pStart;
+            return TakeMailPath(entry);
+        }
+        m_p = pStart;
+        return TakeAddress(entry);
+    }
+
+    // /o=value, once /ou=value, then /cn=value once or more (the keys in
+    // these cases only); the values are runs of dot-atom bytes.
+    bool TakeExchange(Entry& entry)
+    {
+        const unsigned char* const pStart = m_p;
+        bool bUnit = false;
+        bool bName = false;
+        for (bool bFirst = true; m_p != m_pEnd && *m_p == '/'; bFirst = false) {
+            ++m_p;
+            const unsigned char* const pKey = m_p;
+            while (Is(kAlnum)) ++m_p;
+            const std::string_view key = From(pKey);
+            if (m_p == m_pEnd || *m_p != '=') return false;
+            if (bFirst) {
+                if (key != "o" && key != "O") return false;
+            } else if (key == "cn" || key == "CN") {
+                bName = true;
+            } else if (bName || bUnit || (key != "ou" && key != "OU")) {
+                return false;
+            } else {
+                bUnit = true;
+            }
+            ++m_p;
+            const unsigned char* const pValue = m_p;
+            while (Is(kDotAtom)) ++m_p;
+            if (m_p == pValue) return false;
+        }
+        if (!bName) return false;
+        // The type is the word before it, as typed.
+        entry.address = From(pStart);
+        return true;
+    }
+
+    // word/word/word, letters and digits, followed by neither another
+    // dot-atom byte nor a slash.
+    bool TakeMailPath(Entry& entry)
+    {
+        const unsigned char* const pStart = m_p;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                if (m_p == m_pEnd || *m_p != '/') return false;
+                ++m_p;
+            }
+            const unsigned char* const pWord = m_p;
+            while (Is(kAlnum)) ++m_p;
+            if (m_p == pWord) return false;
+        }
+        if (Is(kDotAtom) || (m_p != m_pEnd && *m_p == '/')) return false;
+        entry.type = "MS";
+        entry.address = From(pStart);
+        return true;
     }
 
     // local@domain, ending before a byte that is neither a dot-atom byte
@@ -174,7 +301,7 @@ private:
     // only before a separator.
     bool TakeBare(Entry& entry)
     {
-        if (m_bLeadingBlanks || !TakeAddress(entry)) return false;
+        if (m_bLeadingBlanks || !TakeAnyAddress(entry)) return false;
         const unsigned char* const pAfter = m_p;
         SkipBlanks();
         if (m_p != m_pEnd && *m_p == '(') {
@@ -204,7 +331,7 @@ private:
     {
         ++m_p;
         SkipBlanks();
-        if (!TakeAddress(entry)) return false;
+        if (!StartsAddress() || !TakeAnyAddress(entry)) return false;
         SkipBlanks();
         if (m_p == m_pEnd || *m_p != '>') return false;
         ++m_p;
@@ -263,7 +390,9 @@ private:
     const unsigned char* const m_pBegin;
     const unsigned char* m_p;
     const unsigned char* const m_pEnd;
+    const unsigned char* m_pEntry;  // the start of the entry in hand
     bool m_bLeadingBlanks = false;
+    bool m_bAfterSeparator = false;
 };
 
 // A guess at how many recipients a line holds, as the full path makes it.
@@ -291,7 +420,7 @@ void Append(RecipSequence& out, RecipArena& arena, const Entry& entry)
         }
         name = std::string_view(pName, n);
     }
-    if (recip->SetParsed(name, "SMTP", entry.address) != S_OK) throw std::bad_alloc();
+    if (recip->SetParsed(name, entry.type, entry.address) != S_OK) throw std::bad_alloc();
     out.push_back(recip.get());
     recip.release();
 }
@@ -308,13 +437,13 @@ void SetFastParseEnabled(bool bEnabled)
     g_bFastParse.store(bEnabled, std::memory_order_relaxed);
 }
 
-bool FastParseRecipients(std::string_view line, RecipSequence* list)
+size_t FastParseRecipients(std::string_view line, RecipSequence* list)
 {
     RecipArena arena(ExpectedRecipients(line.size()));
     return FastParseRecipients(line, list, arena);
 }
 
-bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena)
+size_t FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena)
 {
     // The shared buffer size, as the scanner's run raises it (the fields it
     // unquotes are shorter than the line).
@@ -322,7 +451,6 @@ bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena&
     LineScan scan(line);
     Entry pending[kPending];
     size_t cPending = 0;
-    const size_t cBefore = list->size();
     // Recipients are made in batches: most lines are taken or left before
     // any is made.
     auto flush = [&] {
@@ -338,14 +466,13 @@ bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena&
         Entry entry;
         if (!scan.Next(entry, bEnd)) {
             if (bEnd) break;
-            // Not taken: the list goes back to what it was.
-            for (size_t i = cBefore; i < list->size(); ++i) delete (*list)[i];
-            list->resize(cBefore);
-            return false;
+            // The entries before this one are made, the rest is left.
+            flush();
+            return scan.RestOffset();
         }
         pending[cPending++] = entry;
         if (cPending == kPending) flush();
     }
     flush();
-    return true;
+    return line.size();
 }

@@ -60,14 +60,13 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
         own.emplace(cExpected);
     }
     RecipArena& arena = kept ? *kept : *own;
-    // The common lines in one pass; every other line, and every line that
-    // would print, goes through the scanner and grammar.
-    HRESULT hr;
-    if (FastParseEnabled() && FastParseRecipients(line, list, arena)) {
-        hr = S_OK;
-    } else {
-        hr = ParseWithGrammar(line, list, pKeeper, arena);
-    }
+    // The common entries in one pass; the rest of the line from the first
+    // entry that pass is not sure of, and everything that prints, through
+    // the scanner and grammar.
+    const bool bFast = FastParseEnabled();
+    const size_t cchTaken = bFast ? FastParseRecipients(line, list, arena) : 0;
+    const HRESULT hr =
+        bFast && cchTaken == line.size() ? S_OK : ParseWithGrammar(line.substr(cchTaken), list, pKeeper, arena);
     if (pKeeper) pKeeper->GiveBackArena(std::move(kept));
     return hr;
 }

@@ -3,26 +3,33 @@
 // means. It takes a line only when each of its entries is one of a few
 // plain Internet shapes, and then makes exactly the recipients the scanner
 // and grammar would make; at the first byte or shape it is not sure of, it
-// leaves the whole line to them. A line it takes prints nothing.
+// leaves the rest of the line to them (all of it, when it is not sure of
+// the first entry). What it takes prints nothing: every byte echoed and
+// every PARSE ERROR line comes from the scanner and grammar.
 #ifndef RECIPLINE_PARSE_FASTPARSE_H
 #define RECIPLINE_PARSE_FASTPARSE_H
 
+#include <cstddef>
 #include <string_view>
 
 #include "RecipList.h"
 
 class RecipArena;
 
-// Appends the recipients of the line to list and returns true, or returns
-// false with list as it was. The shapes taken: a bare address
+// Appends the recipients of the line's first entries to list, as many as
+// it is sure of, and returns how many bytes of the line they took: the
+// line's length when it took every entry, 0 when it took none (list is as
+// it was), else the offset of the rest of the line, which the scanner and
+// grammar parse alone exactly as they would have parsed it within the
+// line (it starts after a separator and its blanks). The shapes taken: a bare address
 // (local@domain), the same with a comment after it (local@domain (Name)),
 // an angle address (<local@domain>) after nothing, after a display name of
 // plain words or after a quoted one. Raises the shared scanner buffer size
 // for the line as a scanner run would. Throws std::bad_alloc; recipients
 // appended by then stay in the list, as with ParseRecipients.
 // The recipients are made in arena, or in one of the call's own.
-bool FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena);
-bool FastParseRecipients(std::string_view line, RecipSequence* list);
+size_t FastParseRecipients(std::string_view line, RecipSequence* list, RecipArena& arena);
+size_t FastParseRecipients(std::string_view line, RecipSequence* list);
 
 // Whether ParseRecipients tries FastParseRecipients first: on unless a
 // test turns it off, to run the scanner and grammar alone. Any thread may

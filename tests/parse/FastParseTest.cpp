@@ -1,6 +1,7 @@
 // The one-pass fast path in front of the scanner and grammar: which lines
-// it takes, and that each one it takes gives what the full path gives,
-// property by property. The parse_test binary also runs a second time with
+// it takes whole, where it leaves the rest of a line to them, and that what
+// it takes with the full path's parse of the rest gives what the full path
+// gives for the whole line, property by property and in what it prints. The parse_test binary also runs a second time with
 // RECIPLINE_TEST_FULL_PATH_ONLY set (tests/parse/CMakeLists.txt), every
 // table through the scanner and grammar alone.
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST_P(Taken, GivesWhatTheFullPathGives)
 {
     const Shape& s = GetParam();
     Owned fast;
-    ASSERT_TRUE(FastParseRecipients(s.line, &fast.recips));
+    ASSERT_EQ(FastParseRecipients(s.line, &fast.recips), s.line.size());
     EXPECT_EQ(fast.recips.size(), s.cRecips);
     std::string out;
     EXPECT_EQ(fast.Snapshot(), FullPath(s.line, &out));
@@ -102,19 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Shape{"EightBit", "J\xc3\xbcrgen M\xc3\xbcller <j@b.de>, \"S\xc3\xb8ren\" <s@b>", 2},
                     Shape{"Apostrophe", "Conan O'Brien <c@b>", 1}, Shape{"BarInTheLocalPart", "a|b@c, a@b|c", 2},
                     Shape{"LongFields", "A B C D E F G <abcdefghijklmnopqrstuvwxyzabcdefghij@example.com>", 1},
-                    Shape{"Mixed", "\"a\" <b@c>, d@e (F), G <h@i>, <j@k>", 4}),
+                    Shape{"Mixed", "\"a\" <b@c>, d@e (F), G <h@i>, <j@k>", 4},
+                    Shape{"FoldsAfterASeparator", "a@b,\r\n\t\r\n c@d", 2},
+                    Shape{"TypePrefix", "smtp:a@b (x), Ann <SMTP:a@c>", 2},
+                    Shape{"Exchange", "EX:/o=Acme/ou=Site/cn=Recipients/cn=js, Jo <ex:/O=A/CN=b/cn=c>", 2},
+                    Shape{"MailPath", "NET/PO/JSMITH (x), <WAN/HQPO/AB>, Ann B <N/P/M>", 3}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.pszName); });
 
 class Left : public testing::TestWithParam<Shape> {};
 
-// A line left to the full path leaves the list as it was, whatever the
-// fast path had made of its first entries.
+// A line whose first entry the fast path is not sure of is left whole to
+// the full path, and the list is as it was.
 TEST_P(Left, LeavesTheListAsItWas)
 {
     const Shape& s = GetParam();
     Owned fast;
     fast.recips.push_back(new CRecip());
-    EXPECT_FALSE(FastParseRecipients(s.line, &fast.recips));
+    EXPECT_EQ(FastParseRecipients(s.line, &fast.recips), 0u);
     EXPECT_EQ(fast.recips.size(), 1u);
 }
 
@@ -126,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"TwoAddresses", "a@b <c@d>", 0}, Shape{"EmptyQuotes", "\"\" <a@b>", 0},
         // other systems' forms, groups, type prefixes
         Shape{"GroupWise", "j.smith.po.domain", 0}, Shape{"GroupWiseNamed", "John Smith <j.po.domain>", 0},
-        Shape{"TypePrefix", "smtp:a@b", 0}, Shape{"Group", "team: a@b, c@d;", 0},
-        Shape{"Exchange", "EX:/o=Acme/ou=Site/cn=Recipients/cn=js", 0}, Shape{"NotesAt", "a@b@c", 0},
+        Shape{"Group", "team: a@b, c@d;", 0}, Shape{"TypeWordOfAGroup", "smtp:a@b, c@d;", 0},
+        Shape{"ExchangeWithoutType", "/o=Acme/cn=js", 0}, Shape{"ExchangeUnitAfterName", "EX:/o=A/cn=b/ou=c", 0},
+        Shape{"FourPartPath", "NET/PO/A/B", 0}, Shape{"PathWithADot", "NET/PO/A.B", 0}, Shape{"NotesAt", "a@b@c", 0},
         Shape{"CcMail", "#user at hq", 0}, Shape{"X400", "c=US;a=ADMD;p=Acme;s=Smith;", 0},
         // shapes whose meaning the pass does not work out
         Shape{"Blanks", "   ", 0}, Shape{"BlanksBeforeABareAddress", "  a@b", 0},
@@ -135,25 +141,57 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"NestedComment", "a@b (x(y)z)", 0}, Shape{"GroupInQuotes", "\"(x)\" <a@b>", 0},
         Shape{"EscapedParenthesis", "\"a\\(b\" <a@b>", 0}, Shape{"Fold", "John\r\n Smith <a@b>", 0},
         Shape{"CommentAfterAngles", "<a@b> (x)", 0}, Shape{"NoDomain", "x@", 0},
-        Shape{"LateBadEntry", "a@b, c@d, e@f, g.h.ij", 0}),
+        Shape{"FoldAtTheStart", "\r\n a@b", 0}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.pszName); });
 
-// More entries than the pass holds before making recipients: the first
-// batch is made, then taken back when a later entry is not sure.
-TEST(FastParse, ManyEntriesThenOneItLeaves)
+struct Cut {
+    const char* pszName;
+    std::string line;
+    std::string rest;  // what the full path is left
+};
+void PrintTo(const Cut& c, std::ostream* os)
+{
+    *os << '"' << c.line << '"';
+}
+
+class Rest : public testing::TestWithParam<Cut> {};
+
+// The entries before the first one the pass is not sure of are its; the
+// full path's parse of the rest after them gives and prints what its parse
+// of the whole line gives and prints.
+TEST_P(Rest, WithTheFirstEntriesGivesWhatTheWholeLineGives)
+{
+    const Cut& c = GetParam();
+    Owned fast;
+    const size_t cchTaken = FastParseRecipients(c.line, &fast.recips);
+    ASSERT_EQ(c.line.substr(cchTaken), c.rest);
+    std::string printedForTheRest;
+    std::vector<Props> got = fast.Snapshot();
+    for (Props& props : FullPath(c.rest, &printedForTheRest)) got.push_back(std::move(props));
+    std::string printed;
+    EXPECT_EQ(got, FullPath(c.line, &printed));
+    EXPECT_EQ(printedForTheRest, printed);
+}
+
+std::string ManyThen(const std::string& last)
 {
     std::string line;
     for (int i = 0; i < 70; ++i) line += "u" + std::to_string(i) + "@example.com, ";
-    Owned fast;
-    ASSERT_TRUE(FastParseRecipients(line, &fast.recips));
-    EXPECT_EQ(fast.recips.size(), 70u);
-    std::string out;
-    EXPECT_EQ(fast.Snapshot(), FullPath(line, &out));
-
-    Owned left;
-    EXPECT_FALSE(FastParseRecipients(line + "Dr. X <x@y>", &left.recips));
-    EXPECT_TRUE(left.recips.empty());
+    return line + last;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Rest,
+    testing::Values(Cut{"GroupWise", "a@b, c@d, e@f, g.h.ij", "g.h.ij"},
+                    Cut{"EchoedDot", "John <j@b>, Dr. Who <w@b>, x@y", "Dr. Who <w@b>, x@y"},
+                    Cut{"SyntaxError", "a@b, c@d e@f, g@h", "c@d e@f, g@h"},
+                    Cut{"AfterAFold", "a@b,\r\n\tX400:c=US;a=A;p=B;s=C;", "X400:c=US;a=A;p=B;s=C;"},
+                    Cut{"OpenComment", "x@y,,   (open comment", "(open comment"},
+                    Cut{"GroupAfterATypedAddress", "a@b, smtp:c@d, e@f;", "smtp:c@d, e@f;"},
+                    Cut{"ColonBeforeTheSemicolon", "smtp:a@b, c: d;", "c: d;"},
+                    // the first batch of entries is made before a later one is found unsure
+                    Cut{"AfterManyEntries", ManyThen("Dr. X <x@y>"), "Dr. X <x@y>"}),
+    [](const testing::TestParamInfo<Cut>& info) { return std::string(info.param.pszName); });
 
 // The switch decides whether a parse tries the fast path; the second run
 // of this binary has it off from the start.
