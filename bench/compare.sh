@@ -159,9 +159,13 @@ if [ $FORMAT = 1 ]; then
     for m in format1 format2 format3 quote; do SIDE+=("$OUT/recipline_bench --lib $LIB $m $LARGE"); done
 fi
 if [ $RUN_WINE = 1 ]; then
-    # Paths as Wine sees them: the Unix root is drive Z:.
-    SIDE+=("wine $OUT/recipline_bench.exe --lib Z:$DLL parse Z:$LARGE"
-        "wine $OUT/recipline_bench.exe --lib Z:$DLL parse+read Z:$LARGE")
+    # Paths as Wine sees them: the Unix root is drive Z:. Standard output
+    # (the null device, where the parse's echoed bytes and PARSE ERROR lines
+    # go) is buffered as it is natively: the Windows runtime takes NUL for a
+    # character device and leaves it unbuffered, which made every echoed
+    # byte a write of its own (52 us under Wine).
+    SIDE+=("wine $OUT/recipline_bench.exe --stdout-buffer 65536 --lib Z:$DLL parse Z:$LARGE"
+        "wine $OUT/recipline_bench.exe --stdout-buffer 65536 --lib Z:$DLL parse+read Z:$LARGE")
     wine "$OUT/recipline_bench.exe" >/dev/null 2>&1 || true  # lays the prefix out before any timing
 fi
 for ((r = 1; r <= ROUNDS; ++r)); do

@@ -61,8 +61,9 @@ for ((r = 1; r <= ROUNDS; r++)); do
     done
     if [ -n "${BEFORE_DLL:-}" ]; then
         for mode in parse parse+read; do
-            run "$r" before wine "$OUT/recipline_bench.exe" --lib "Z:$BEFORE_DLL" "$mode" "Z:$LARGE"
-            run "$r" after wine "$OUT/recipline_bench.exe" --lib "Z:$AFTER_DLL" "$mode" "Z:$LARGE"
+            # Standard output buffered as natively (compare.sh says why).
+            run "$r" before wine "$OUT/recipline_bench.exe" --stdout-buffer 65536 --lib "Z:$BEFORE_DLL" "$mode" "Z:$LARGE"
+            run "$r" after wine "$OUT/recipline_bench.exe" --stdout-buffer 65536 --lib "Z:$AFTER_DLL" "$mode" "Z:$LARGE"
         done
     fi
     run "$r" peer "$OUT/gmime_bench" "$PLAIN"
