@@ -26,7 +26,8 @@ std::vector<Props> Snapshot(const RecipSequence& recips, const std::string& text
     for (const CRecip* recip : recips) {
         uint32_t cValues = 0;
         SPropValue* values = nullptr;
-        FUZZ_CHECK(recip->GetProps(nullptr, &cValues, &values) == S_OK, "GetProps failed for \"" + Printable(text) + "\"");
+        FUZZ_CHECK(recip->GetProps(nullptr, &cValues, &values) == S_OK,
+                   "GetProps failed for \"" + Printable(text) + "\"");
         Props props;
         for (uint32_t i = 0; i < cValues; ++i) {
             FUZZ_CHECK(PropType(values[i].ulPropTag) == PT_STRING8, "a parsed property is not a string");
@@ -95,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     delete fast.recips[0];
     fast.recips.erase(fast.recips.begin());
     if (cchTaken == 0 && !text.empty()) {
-        FUZZ_CHECK(fast.recips.empty(), "a line left whole to the full path gained recipients: \"" +
-                                            Printable(text) + "\"");
+        FUZZ_CHECK(fast.recips.empty(),
+                   "a line left whole to the full path gained recipients: \"" + Printable(text) + "\"");
         return 0;
     }
     // The rest of the line, if any, through the full path after them.

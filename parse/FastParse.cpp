@@ -59,10 +59,10 @@ namespace {
 std::atomic<bool> g_bFastParse{true};
 
 enum : uint8_t {
-    kDotAtom = 1,  // a byte of local parts and domains (recipient.l's dotchar)
-    kNameWord = 2,  // a byte of an unquoted name word
-    kQuoted = 4,   // a byte inside quotes other than the backslash
-    kEscaped = 8,  // a byte after a backslash inside quotes
+    kDotAtom = 1,     // a byte of local parts and domains (recipient.l's dotchar)
+    kNameWord = 2,    // a byte of an unquoted name word
+    kQuoted = 4,      // a byte inside quotes other than the backslash
+    kEscaped = 8,     // a byte after a backslash inside quotes
     kCommented = 16,  // a byte inside a comment
     kBlank = 32,
     kAlnum = 64,  // letters and digits: type words, and the parts of a mail path

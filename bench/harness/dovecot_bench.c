@@ -17,8 +17,8 @@ __attribute__((noinline)) static unsigned long long timed_region(const Corpus* c
     unsigned long long n = 0;
     size_t i;
     for (i = 0; i < c->count; ++i) {
-        const struct message_address* a = message_address_parse(
-            pool, (const unsigned char*)c->lines[i], c->lengths[i], UINT_MAX, 0);
+        const struct message_address* a =
+            message_address_parse(pool, (const unsigned char*)c->lines[i], c->lengths[i], UINT_MAX, 0);
         for (; a; a = a->next) n += a->domain != NULL;
         p_clear(pool);
     }

@@ -1,7 +1,8 @@
 // The one-pass fast path in front of the scanner and grammar: which lines
 // it takes whole, where it leaves the rest of a line to them, and that what
 // it takes with the full path's parse of the rest gives what the full path
-// gives for the whole line, property by property and in what it prints. The parse_test binary also runs a second time with
+// gives for the whole line, property by property and in what it prints.
+// The parse_test binary also runs a second time with
 // RECIPLINE_TEST_FULL_PATH_ONLY set (tests/parse/CMakeLists.txt), every
 // table through the scanner and grammar alone.
 #include <gtest/gtest.h>
@@ -127,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, Left,
     testing::Values(
         // the full path prints: a dot the scanner echoes, a syntax error
-        Shape{"TitleWithADot", "Dr. John Smith <john@example.com>", 0},
-        Shape{"TwoAddresses", "a@b <c@d>", 0}, Shape{"EmptyQuotes", "\"\" <a@b>", 0},
+        Shape{"TitleWithADot", "Dr. John Smith <john@example.com>", 0}, Shape{"TwoAddresses", "a@b <c@d>", 0},
+        Shape{"EmptyQuotes", "\"\" <a@b>", 0},
         // other systems' forms, groups, type prefixes
         Shape{"GroupWise", "j.smith.po.domain", 0}, Shape{"GroupWiseNamed", "John Smith <j.po.domain>", 0},
         Shape{"Group", "team: a@b, c@d;", 0}, Shape{"TypeWordOfAGroup", "smtp:a@b, c@d;", 0},
@@ -180,18 +181,18 @@ std::string ManyThen(const std::string& last)
     return line + last;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, Rest,
-    testing::Values(Cut{"GroupWise", "a@b, c@d, e@f, g.h.ij", "g.h.ij"},
-                    Cut{"EchoedDot", "John <j@b>, Dr. Who <w@b>, x@y", "Dr. Who <w@b>, x@y"},
-                    Cut{"SyntaxError", "a@b, c@d e@f, g@h", "c@d e@f, g@h"},
-                    Cut{"AfterAFold", "a@b,\r\n\tX400:c=US;a=A;p=B;s=C;", "X400:c=US;a=A;p=B;s=C;"},
-                    Cut{"OpenComment", "x@y,,   (open comment", "(open comment"},
-                    Cut{"GroupAfterATypedAddress", "a@b, smtp:c@d, e@f;", "smtp:c@d, e@f;"},
-                    Cut{"ColonBeforeTheSemicolon", "smtp:a@b, c: d;", "c: d;"},
-                    // the first batch of entries is made before a later one is found unsure
-                    Cut{"AfterManyEntries", ManyThen("Dr. X <x@y>"), "Dr. X <x@y>"}),
-    [](const testing::TestParamInfo<Cut>& info) { return std::string(info.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(Shapes, Rest,
+                         testing::Values(Cut{"GroupWise", "a@b, c@d, e@f, g.h.ij", "g.h.ij"},
+                                         Cut{"EchoedDot", "John <j@b>, Dr. Who <w@b>, x@y", "Dr. Who <w@b>, x@y"},
+                                         Cut{"SyntaxError", "a@b, c@d e@f, g@h", "c@d e@f, g@h"},
+                                         Cut{"AfterAFold", "a@b,\r\n\tX400:c=US;a=A;p=B;s=C;",
+                                             "X400:c=US;a=A;p=B;s=C;"},
+                                         Cut{"OpenComment", "x@y,,   (open comment", "(open comment"},
+                                         Cut{"GroupAfterATypedAddress", "a@b, smtp:c@d, e@f;", "smtp:c@d, e@f;"},
+                                         Cut{"ColonBeforeTheSemicolon", "smtp:a@b, c: d;", "c: d;"},
+                                         // the first batch of entries is made before a later one is found unsure
+                                         Cut{"AfterManyEntries", ManyThen("Dr. X <x@y>"), "Dr. X <x@y>"}),
+                         [](const testing::TestParamInfo<Cut>& info) { return std::string(info.param.pszName); });
 
 // The switch decides whether a parse tries the fast path; the second run
 // of this binary has it off from the start.
