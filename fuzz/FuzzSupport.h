@@ -79,6 +79,8 @@ public:
 };
 // Ends the process when anything reached standard error since the last call.
 void CheckStderrQuiet(const std::string& input);
+// What reached standard error since the last call, handed over.
+std::string TakeStderr();
 
 // Splits the input at zero bytes into at most maxParts pieces (the last
 // piece keeps the rest, cut at its own first zero byte).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer for a chosen time:
 #   fuzz/run.sh TARGET SECONDS [--merge] [--max-len BYTES]
-# TARGET is parse, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
+# TARGET is parse, fastpath, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
 # build/fuzz (RECIPLINE_FUZZ_BUILD to change it) and is brought up to date
 # first. New inputs go to build/fuzz/corpus/TARGET, crashes and broken
 # checks to fuzz/findings/TARGET/ (not committed). With --merge, inputs that
@@ -32,7 +32,7 @@ done
 build=${RECIPLINE_FUZZ_BUILD:-build/fuzz}
 jobs=${RECIPLINE_FUZZ_JOBS:-2}
 
-case "$target" in parse | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
+case "$target" in parse | fastpath | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
 mkdir -p "$build"
@@ -45,6 +45,9 @@ nice cmake --build "$build" -j "$jobs" --target "fuzz_$target" >"$build/build-$t
     { grep -E 'error' "$build/build-$target.log" | head -30 >&2; exit 2; }
 
 work="$build/corpus/$target"
+# fastpath starts from the parse target's inputs too.
+seeds=("fuzz/corpus/$target")
+[ "$target" = fastpath ] && seeds+=(fuzz/corpus/parse)
 findings="fuzz/findings/$target"
 mkdir -p "$work" "$findings"
 root=$(pwd)
@@ -66,7 +69,7 @@ status=0
 (cd "$logs" && /usr/bin/time -f "%U %S" -o "$root/$build/time-$target.txt" \
     nice -n 10 "$root/$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
     -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$root/$findings/" ${extra[@]+"${extra[@]}"} \
-    "$root/$work" "$root/fuzz/corpus/$target") >"$build/run-$target.log" 2>&1 || status=$?
+    "$root/$work" "${seeds[@]/#/$root/}") >"$build/run-$target.log" 2>&1 || status=$?
 wall=$(($(date +%s) - start))
 cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/time-$target.txt" 2>/dev/null || echo "?")
 # The statistics, summed over the processes when there were several (the
