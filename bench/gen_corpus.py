@@ -8,6 +8,11 @@ every machine (only the standard library's seeded generator is used).
 
     gen_corpus.py --lines 10000 OUT          # a fixed number of lines
     gen_corpus.py --megabytes 50 OUT         # lines until the size is reached
+    gen_corpus.py --plain --megabytes 50 OUT # plain Internet forms only
+
+--plain keeps to the Internet shapes every peer parses the same way and
+counts alike (no groups, no other systems' forms), so the recipients each
+parser counts can be checked against each other.
 """
 import argparse
 import random
@@ -130,6 +135,7 @@ INTERNET = [("bare", 30), ("name_angle", 30), ("quoted_comma", 12), ("quoted_esc
             ("comment_name", 8), ("angle_only", 5), ("group", 2)]
 OTHER = [("exchange", 3), ("x400", 1.5), ("msmail", 1.5), ("ccmail", 1), ("notes", 1.5), ("groupwise", 1.5)]
 SHAPES = INTERNET + OTHER
+PLAIN = [s for s in INTERNET if s[0] != "group"]
 
 
 def recipient_count(rng):
@@ -140,11 +146,11 @@ def recipient_count(rng):
     return n
 
 
-def lines(seed):
+def lines(seed, shapes=SHAPES):
     rng = random.Random(seed)
     maker = Maker(rng)
-    names = [name for name, _ in SHAPES]
-    weights = [w for _, w in SHAPES]
+    names = [name for name, _ in shapes]
+    weights = [w for _, w in shapes]
     while True:
         n = recipient_count(rng)
         picks = rng.choices(names, weights, k=n)
@@ -157,13 +163,14 @@ def main():
     size.add_argument("--lines", type=int)
     size.add_argument("--megabytes", type=float)
     ap.add_argument("--seed", type=int, default=20240607)
+    ap.add_argument("--plain", action="store_true", help="plain Internet forms only")
     ap.add_argument("out")
     a = ap.parse_args()
     limit = int(a.megabytes * 1000 * 1000) if a.megabytes else None
     written = 0
     count = 0
     with open(a.out, "wb") as f:
-        for line in lines(a.seed):
+        for line in lines(a.seed, PLAIN if a.plain else SHAPES):
             data = line.encode("utf-8") + b"\n"
             f.write(data)
             written += len(data)

@@ -2,11 +2,13 @@
 # paired.sh: two builds of the library timed in the same rounds, so that a
 # before/after figure holds when the machine's speed drifts (a shared
 # machine's does, by a third from minute to minute). Each round runs
-# GMime's parse and the bare flex scanner, then every mode with the module
-# before and the module after in turn (and the two DLLs under Wine when
-# given); the table gives each harness's median MB/s, its ratio to GMime's
-# parse of the same round, and after/before of the same round, all as
-# medians over the rounds.
+# GMime's parse, Dovecot lib-mail's parse and the bare flex scanner, then
+# every mode with the module before and the module after in turn (and the
+# two DLLs under Wine when given), then GMime, Dovecot and both modules'
+# parses over the corpus of plain Internet forms (rows "plain:..."); the
+# table gives each harness's median MB/s, its ratios to GMime's and to
+# Dovecot's parse of the same round and corpus, and after/before of the same
+# round, all as medians over the rounds.
 #
 #   bench/paired.sh [--rounds N] [--pin CPU] BEFORE.so AFTER.so [BEFORE.dll AFTER.dll]
 #
@@ -28,7 +30,8 @@ done
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=$ROOT/build/bench
 LARGE=$ROOT/bench/corpus/large-50MB.txt
-for f in "$OUT/recipline_bench" "$OUT/gmime_bench" "$OUT/flex_floor_bench" "$LARGE"; do
+PLAIN=$ROOT/bench/corpus/plain-50MB.txt
+for f in "$OUT/recipline_bench" "$OUT/gmime_bench" "$OUT/dovecot_bench" "$OUT/flex_floor_bench" "$LARGE" "$PLAIN"; do
     [ -e "$f" ] || { echo "missing $f: run bench/compare.sh first" >&2; exit 1; }
 done
 BEFORE=$(realpath "$1") AFTER=$(realpath "$2")
@@ -39,14 +42,18 @@ if [ $# = 4 ]; then
 fi
 RAW=$(mktemp)
 trap 'rm -f "$RAW"' EXIT
-# One BENCH line, tagged with the round and which module ran.
+# One BENCH line, tagged with the round and which module ran (and the
+# corpus, as a prefix of the name, when it is the plain one).
 run() {
-    local round=$1 which=$2
+    local round=$1 which=$2 prefix=""
     shift 2
-    "${PIN[@]}" "$@" | tr -d '\r' | awk -v r="$round" -v w="$which" '/^BENCH /{ print r, w, $2, $3, $6 }' >> "$RAW"
+    case "${*: -1}" in *plain-*) prefix=plain: ;; esac
+    "${PIN[@]}" "$@" | tr -d '\r' |
+        awk -v r="$round" -v w="$which" -v p="$prefix" '/^BENCH /{ print r, w, p $2, $3, $6 }' >> "$RAW"
 }
 for ((r = 1; r <= ROUNDS; r++)); do
     run "$r" peer "$OUT/gmime_bench" "$LARGE"
+    run "$r" peer "$OUT/dovecot_bench" "$LARGE"
     run "$r" peer "$OUT/flex_floor_bench" "$LARGE"
     for mode in parse parse+read quote; do
         run "$r" before "$OUT/recipline_bench" --lib "$BEFORE" "$mode" "$LARGE"
@@ -54,10 +61,17 @@ for ((r = 1; r <= ROUNDS; r++)); do
     done
     if [ -n "${BEFORE_DLL:-}" ]; then
         for mode in parse parse+read; do
-            run "$r" before wine "$OUT/recipline_bench.exe" --lib "Z:$BEFORE_DLL" "$mode" "Z:$LARGE"
-            run "$r" after wine "$OUT/recipline_bench.exe" --lib "Z:$AFTER_DLL" "$mode" "Z:$LARGE"
+            # Standard output buffered as natively (compare.sh says why).
+            run "$r" before wine "$OUT/recipline_bench.exe" --stdout-buffer 65536 --lib "Z:$BEFORE_DLL" "$mode" "Z:$LARGE"
+            run "$r" after wine "$OUT/recipline_bench.exe" --stdout-buffer 65536 --lib "Z:$AFTER_DLL" "$mode" "Z:$LARGE"
         done
     fi
+    run "$r" peer "$OUT/gmime_bench" "$PLAIN"
+    run "$r" peer "$OUT/dovecot_bench" "$PLAIN"
+    for mode in parse parse+read; do
+        run "$r" before "$OUT/recipline_bench" --lib "$BEFORE" "$mode" "$PLAIN"
+        run "$r" after "$OUT/recipline_bench" --lib "$AFTER" "$mode" "$PLAIN"
+    done
 done
 python3 - "$RAW" <<'PY'
 import collections, statistics, sys
@@ -65,18 +79,24 @@ mbs = collections.defaultdict(dict)  # (harness, which) -> round -> MB/s
 for line in open(sys.argv[1]):
     r, which, name, size, secs = line.split()
     mbs[(name, which)][r] = int(size) / float(secs) / 1e6
-gmime = mbs[("gmime", "peer")]
 med = lambda xs: statistics.median(xs) if xs else float("nan")
-print("| harness | before MB/s | after MB/s | after / before | before x GMime | after x GMime |")
-print("|---|---:|---:|---:|---:|---:|")
-for peer in ("gmime", "flex-floor"):
+def peers(name):  # GMime's and Dovecot's rounds over the same corpus
+    p = "plain:" if name.startswith("plain:") else ""
+    return mbs[(p + "gmime", "peer")], mbs[(p + "dovecot", "peer")]
+print("| harness | before MB/s | after MB/s | after / before | before x GMime | after x GMime "
+      "| before x Dovecot | after x Dovecot |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|")
+for peer in ("gmime", "dovecot", "flex-floor", "plain:gmime", "plain:dovecot"):
     runs = mbs[(peer, "peer")]
-    print("| %s | %.1f | | | | %.2f |" % (peer, med(list(runs.values())),
-                                          med([runs[r] / gmime[r] for r in runs if r in gmime])))
+    g, d = peers(peer)
+    print("| %s | %.1f | | | | %.2f | | %.2f |" % (peer, med(list(runs.values())),
+          med([runs[r] / g[r] for r in runs if r in g]), med([runs[r] / d[r] for r in runs if r in d])))
 for name in sorted({n for n, w in mbs if w != "peer"}):
     b, a = mbs[(name, "before")], mbs[(name, "after")]
-    rounds = sorted(set(a) & set(b) & set(gmime))
-    print("| %s | %.1f | %.1f | %.2f | %.2f | %.2f |" % (
+    g, d = peers(name)
+    rounds = sorted(set(a) & set(b) & set(g) & set(d))
+    print("| %s | %.1f | %.1f | %.2f | %.2f | %.2f | %.2f | %.2f |" % (
         name, med(list(b.values())), med(list(a.values())), med([a[r] / b[r] for r in rounds]),
-        med([b[r] / gmime[r] for r in rounds]), med([a[r] / gmime[r] for r in rounds])))
+        med([b[r] / g[r] for r in rounds]), med([a[r] / g[r] for r in rounds]),
+        med([b[r] / d[r] for r in rounds]), med([a[r] / d[r] for r in rounds])))
 PY

@@ -3,17 +3,20 @@
 the benchmark: throughput per harness, instructions per byte, cost growth and
 the targets.
 
-    summarize.py RESULTS [--callgrind FILE] [--growth FILE]
+    summarize.py RESULTS [--plain RESULTS] [--callgrind FILE] [--growth FILE]
 
 RESULTS holds one "BENCH name bytes lines recipients seconds key=value..."
-line per run; FILE for --callgrind one "IR name bytes instructions errors"
-line per harness; FILE for --growth the "GROWTH N key=value..." lines.
+line per run (--plain: the runs over the corpus of plain Internet forms);
+FILE for --callgrind one "IR name bytes instructions errors [lines mallocs]"
+line per harness (a name "plain:..." ran on the small plain corpus); FILE
+for --growth the "GROWTH N key=value..." lines.
 """
 import argparse
 import statistics
 from collections import OrderedDict
 
 REFERENCE = "gmime"
+FASTEST = "dovecot"  # the fastest peer measured
 
 
 def parse_kv(fields):
@@ -55,11 +58,13 @@ def throughput_table(runs):
                        "r_med": statistics.median(rps), "r_best": max(rps),
                        "rounds": len(rs), "errors": errors, "last": rs[-1]}
     ref = stats.get(REFERENCE)
+    fast = stats.get(FASTEST)
     out = ["| harness | MB/s median | MB/s best | M recipients/s median | M recipients/s best | "
-           "x GMime (median MB/s) | rounds | recipients | notes |",
-           "|---|---:|---:|---:|---:|---:|---:|---:|---|"]
+           "x GMime (median MB/s) | x Dovecot | rounds | recipients | notes |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     for name, s in stats.items():
         ratio = s["mb_med"] / ref["mb_med"] if ref and ref["mb_med"] > 0 else None
+        fratio = s["mb_med"] / fast["mb_med"] if fast and fast["mb_med"] > 0 else None
         notes = []
         kv = s["last"]["kv"]
         if s["errors"]:
@@ -70,12 +75,12 @@ def throughput_table(runs):
         if "out_bytes" in kv:
             notes.append("writes %.1f MB" % (int(kv["out_bytes"]) / 1e6))
         if s["errors"]:  # a failing call is quick: its speed means nothing
-            out.append("| %s | - | - | - | - | - | %d | %d | %s |" % (
+            out.append("| %s | - | - | - | - | - | - | %d | %d | %s |" % (
                 name, s["rounds"], s["last"]["recipients"], "; ".join(notes)))
             continue
-        out.append("| %s | %s | %s | %s | %s | %s | %d | %d | %s |" % (
+        out.append("| %s | %s | %s | %s | %s | %s | %s | %d | %d | %s |" % (
             name, fmt(s["mb_med"]), fmt(s["mb_best"]), fmt(s["r_med"] or None, 2), fmt(s["r_best"] or None, 2),
-            fmt(ratio, 2), s["rounds"], s["last"]["recipients"], "; ".join(notes)))
+            fmt(ratio, 2), fmt(fratio, 2), s["rounds"], s["last"]["recipients"], "; ".join(notes)))
     return stats, "\n".join(out)
 
 
@@ -84,19 +89,22 @@ def load_ir(path):
     with open(path) as f:
         for line in f:
             p = line.split()
-            # IR name bytes instructions errors; runs whose calls failed are left out
-            if len(p) == 5 and p[0] == "IR" and p[4] == "0":
-                irs[p[1]] = (int(p[2]), int(p[3]))
+            # IR name bytes instructions errors [lines mallocs]; runs whose calls failed are left out
+            if len(p) >= 5 and p[0] == "IR" and p[4] == "0":
+                lines, mallocs = (int(p[5]), int(p[6])) if len(p) >= 7 else (0, None)
+                irs[p[1]] = (int(p[2]), int(p[3]), lines, mallocs)
     return irs
 
 
 def ir_table(irs):
-    ref = irs.get(REFERENCE)
-    out = ["| harness | instructions | bytes | instructions/byte | x GMime |", "|---|---:|---:|---:|---:|"]
-    for name, (nbytes, ir) in irs.items():
+    out = ["| harness | instructions | bytes | instructions/byte | x GMime | malloc calls/line |",
+           "|---|---:|---:|---:|---:|---:|"]
+    for name, (nbytes, ir, lines, mallocs) in irs.items():
+        ref = irs.get("plain:" + REFERENCE if name.startswith("plain:") else REFERENCE)
         per = ir / nbytes if nbytes else 0
         ratio = per / (ref[1] / ref[0]) if ref and ref[1] else None
-        out.append("| %s | %d | %d | %.1f | %s |" % (name, ir, nbytes, per, fmt(ratio, 2)))
+        per_line = mallocs / lines if mallocs is not None and lines else None
+        out.append("| %s | %d | %d | %.1f | %s | %s |" % (name, ir, nbytes, per, fmt(ratio, 2), fmt(per_line, 2)))
     return "\n".join(out)
 
 
@@ -127,7 +135,7 @@ def growth_table(path):
     return "\n".join(out)
 
 
-def targets(stats, irs):
+def targets(stats, irs, plain=None):
     def med(name):
         s = stats.get(name)
         return s["mb_med"] if s and not s["errors"] else None
@@ -160,18 +168,38 @@ def targets(stats, irs):
                 ratio(w, med(REFERENCE)))
     if med("recipline-quote") is not None:
         row("Quote / GMime's parse (MB/s)", 1.0, ratio(med("recipline-quote"), med(REFERENCE)))
+    # Against the fastest peer (Dovecot's lib-mail), on both corpora.
+    row("Parse / Dovecot (MB/s, mixed)", 1.0, ratio(med("recipline-parse"), med(FASTEST)))
+    if plain:
+        pm = lambda n: plain[n]["mb_med"] if n in plain and not plain[n]["errors"] else None
+        row("Parse / Dovecot (MB/s, plain)", 1.0, ratio(pm("recipline-parse"), pm(FASTEST)))
+        row("Parse+read / Dovecot's parse (MB/s, plain)", 0.8, ratio(pm("recipline-parse+read"), pm(FASTEST)))
+    row("Parse+read / Dovecot's parse (MB/s, mixed)", 0.8, ratio(med("recipline-parse+read"), med(FASTEST)))
+    if irs and "recipline-parse" in irs and FASTEST in irs:
+        a, b = irs["recipline-parse"], irs[FASTEST]
+        row("Parse instructions/byte / Dovecot's", 1.0, (a[1] / a[0]) / (b[1] / b[0]), ge=False)
+    if irs and "recipline-parse" in irs and irs["recipline-parse"][3] is not None:
+        a = irs["recipline-parse"]
+        row("Parse malloc calls per line", 1.0, a[3] / a[2] if a[2] else None, ge=False)
     return "\n".join(out)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("results")
+    ap.add_argument("--plain")
     ap.add_argument("--callgrind")
     ap.add_argument("--growth")
     a = ap.parse_args()
     stats, table = throughput_table(load_bench(a.results))
     print("### Throughput (large corpus)\n")
     print(table)
+    plain = None
+    if a.plain:
+        plain, ptable = throughput_table(load_bench(a.plain))
+        if plain:
+            print("\n### Throughput (plain Internet forms)\n")
+            print(ptable)
     irs = None
     if a.callgrind:
         irs = load_ir(a.callgrind)
@@ -182,7 +210,7 @@ def main():
         print("\n### Cost growth (one line of N recipients)\n")
         print(growth_table(a.growth))
     print("\n### Targets\n")
-    print(targets(stats, irs))
+    print(targets(stats, irs, plain))
 
 
 if __name__ == "__main__":

@@ -281,6 +281,12 @@ void CheckStderrQuiet(const std::string& input)
              "\"" + Printable(text) + "\" for input \"" + Printable(input) + "\"");
 }
 
+std::string TakeStderr()
+{
+    TheCapture().Stop();
+    return TheCapture().Take();
+}
+
 std::vector<std::string> SplitAtZero(const uint8_t* data, size_t size, size_t maxParts)
 {
     std::vector<std::string> parts(1);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "HostLibrary.h"
+#include "Recipient.h"
 #include "recipline.h"
 
 namespace fuzz {
@@ -77,6 +77,8 @@ public:
 };
 // Ends the process when anything reached standard error since the last call.
 void CheckStderrQuiet(const std::string& input);
+// What reached standard error since the last call, handed over.
+std::string TakeStderr();
 
 // Splits the input at zero bytes into at most maxParts pieces (the last
 // piece keeps the rest, cut at its own first zero byte).

@@ -38,13 +38,19 @@ std::string CallFailure::Describe() const
 
 bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure)
 {
+    pRecipients->clear();
+    return ForEachRecipient(
+        pList, [pRecipients](Recipient& r) { pRecipients->push_back(std::move(r)); }, pFailure);
+}
+
+bool ForEachRecipient(IRecipList* pList, const std::function<void(Recipient&)>& fn, CallFailure* pFailure)
+{
     int32_t count = 0;
     HRESULT hr = pList->GetCount(&count);
     if (hr != S_OK) {
         *pFailure = {"GetCount", hr};
         return false;
     }
-    pRecipients->clear();
     for (int32_t i = 0; i < count; ++i) {
         Owned<IRecip> recip;
         hr = pList->GetAt(i, recip.Out());
@@ -63,7 +69,7 @@ bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, Call
             !ReadProp(recip.Get(), PR_EMAIL_ADDRESS, &r.address, pFailure)) {
             return false;
         }
-        pRecipients->push_back(std::move(r));
+        fn(r);
     }
     return true;
 }
@@ -71,28 +77,40 @@ bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, Call
 bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
                CallFailure* pFailure)
 {
+    if (!NewList(lib, pList, pFailure)) return false;
+    for (const Recipient& r : recipients) {
+        if (!AddRecipient(lib, pList->Get(), r, pFailure)) return false;
+    }
+    return true;
+}
+
+bool NewList(const LoadedLibrary& lib, Owned<IRecipList>* pList, CallFailure* pFailure)
+{
     HRESULT hr = lib.pfnCreateIRecipList(pList->Out());
     if (hr != S_OK || !pList->Get()) {
         *pFailure = {"CreateIRecipList", hr != S_OK ? hr : E_OUTOFMEMORY};
         return false;
     }
-    for (const Recipient& r : recipients) {
-        Owned<IRecip> recip;
-        hr = lib.pfnCreateIRecip(recip.Out());
-        if (hr != S_OK || !recip.Get()) {
-            *pFailure = {"CreateIRecip", hr != S_OK ? hr : E_OUTOFMEMORY};
-            return false;
-        }
-        if (!WriteProp(recip.Get(), PR_DISPLAY_NAME, r.displayName, pFailure) ||
-            !WriteProp(recip.Get(), PR_ADDRTYPE, r.addressType, pFailure) ||
-            !WriteProp(recip.Get(), PR_EMAIL_ADDRESS, r.address, pFailure)) {
-            return false;
-        }
-        hr = (*pList)->Add(recip.Get());
-        if (hr != S_OK) {
-            *pFailure = {"Add", hr};
-            return false;
-        }
+    return true;
+}
+
+bool AddRecipient(const LoadedLibrary& lib, IRecipList* pList, const Recipient& r, CallFailure* pFailure)
+{
+    Owned<IRecip> recip;
+    HRESULT hr = lib.pfnCreateIRecip(recip.Out());
+    if (hr != S_OK || !recip.Get()) {
+        *pFailure = {"CreateIRecip", hr != S_OK ? hr : E_OUTOFMEMORY};
+        return false;
+    }
+    if (!WriteProp(recip.Get(), PR_DISPLAY_NAME, r.displayName, pFailure) ||
+        !WriteProp(recip.Get(), PR_ADDRTYPE, r.addressType, pFailure) ||
+        !WriteProp(recip.Get(), PR_EMAIL_ADDRESS, r.address, pFailure)) {
+        return false;
+    }
+    hr = pList->Add(recip.Get());
+    if (hr != S_OK) {
+        *pFailure = {"Add", hr};
+        return false;
     }
     return true;
 }

@@ -59,10 +59,43 @@ std::wstring WideFromCodePage(const std::string& text, unsigned codePage)
     return wide;
 }
 
-bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool)
+// The DLL search flags of Windows 8 (and of Windows 7 with its loader
+// update), spelled out for headers that leave them out.
+constexpr DWORD kSearchDllLoadDir = 0x00000100;   // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
+constexpr DWORD kSearchDefaultDirs = 0x00001000;  // LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+
+void RestrictDllSearch()
 {
-    // A bare name is looked for in the DLL search order either way.
-    HMODULE h = LoadLibraryW(WideFromCodePage(path, CP_UTF8).c_str());
+    // Looked up, not linked: a system without it still runs the host,
+    // whose own loads pass the flags anyway.
+    using SetDirs = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    SetDirs pfnSet = kernel ? Export<SetDirs>(kernel, "SetDefaultDllDirectories") : nullptr;
+    if (pfnSet) pfnSet(kSearchDefaultDirs);
+}
+
+bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool bSystemSearch)
+{
+    // The current folder is never searched: a bare name is looked for in
+    // this program's folder and the system's (LOAD_LIBRARY_SEARCH_DEFAULT_DIRS),
+    // and a path is made whole first (a relative one is the user's own
+    // choice, taken from the current folder as on POSIX), so that the
+    // DLL's own dependencies come from its folder and the system's.
+    std::wstring wide = WideFromCodePage(path, CP_UTF8);
+    DWORD flags = kSearchDefaultDirs;
+    if (!bSystemSearch) {
+        DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+        std::wstring full(n, L'\0');
+        n = n ? GetFullPathNameW(wide.c_str(), n, &full[0], nullptr) : 0;
+        if (n == 0 || n >= full.size()) {
+            *pError = LastErrorText();
+            return false;
+        }
+        full.resize(n);
+        wide = full;
+        flags |= kSearchDllLoadDir;
+    }
+    HMODULE h = LoadLibraryExW(wide.c_str(), nullptr, flags);
     if (!h) {
         *pError = LastErrorText();
         return false;
@@ -100,5 +133,7 @@ bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string*
     }
     return true;
 }
+
+void RestrictDllSearch() {}
 
 #endif

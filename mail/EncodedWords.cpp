@@ -2,6 +2,7 @@
 #include "EncodedWords.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -154,6 +155,60 @@ bool OnlyBlanks(const std::string& text, size_t begin, size_t end)
     return true;
 }
 
+bool IsAsciiLetterOrDigit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool EscapedAt(const std::string& text, size_t pos)
+{
+    size_t backslashes = 0;
+    while (pos > backslashes && text[pos - backslashes - 1] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// The key of the line's stand-ins (EncodedWords.h): a string of Q and q
+// that no run of Q and q in the line holds, the line's words left out and
+// every byte but a letter or digit passed over. Its length m is the least
+// with 2^m above the number of Q and q in the line, so that some string
+// of that length is missing from the at most that many windows; one pass
+// counts them, one marks the windows of length m.
+std::string StandInKey(const std::string& line, const std::vector<Word>& words)
+{
+    size_t count = 0;
+    size_t pos = 0;
+    for (size_t w = 0; w <= words.size(); ++w) {
+        const size_t end = w < words.size() ? words[w].begin : line.size();
+        for (size_t i = pos; i < end; ++i) count += line[i] == 'Q' || line[i] == 'q';
+        if (w < words.size()) pos = words[w].end;
+    }
+    unsigned m = 1;
+    while (m < 63 && (uint64_t(1) << m) <= count) ++m;
+    const uint64_t mask = (uint64_t(1) << m) - 1;
+    std::vector<bool> taken(size_t(1) << m, false);
+    pos = 0;
+    for (size_t w = 0; w <= words.size(); ++w) {
+        const size_t end = w < words.size() ? words[w].begin : line.size();
+        uint64_t window = 0;
+        unsigned length = 0;  // of the run of Q and q that ends here
+        for (size_t i = pos; i < end; ++i) {
+            const char c = line[i];
+            if (c == 'Q' || c == 'q') {
+                window = ((window << 1) | (c == 'q' ? 1 : 0)) & mask;
+                if (++length >= m) taken[window] = true;
+            } else if (IsAsciiLetterOrDigit(c)) {
+                length = 0;
+            }
+        }
+        if (w < words.size()) pos = words[w].end;
+    }
+    uint64_t free = 0;
+    while (taken[free]) ++free;
+    std::string key;
+    for (unsigned bit = m; bit-- > 0;) key += (free >> bit) & 1 ? 'q' : 'Q';
+    return key;
+}
+
 }  // namespace
 
 bool MayHoldEncodedWords(const std::string& text)
@@ -170,18 +225,20 @@ ProtectedLine ProtectEncodedWords(const std::string& line)
         return result;
     }
     std::vector<Word> words = FindWords(line);
-    if (words.empty()) {
-        result.text = line;
-        return result;
+    // After an odd run of backslashes the last one escapes the word's "=",
+    // and would take a stand-in's first letter: the "=" stays in the text
+    // and the stand-in takes the place of the rest.
+    for (Word& word : words) {
+        if (EscapedAt(line, word.begin)) ++word.begin;
     }
-    // A marker the line does not hold, so that every one found in a field
-    // afterwards is a stand-in.
-    result.marker = "ewQ";
-    while (line.find(result.marker) != std::string::npos) result.marker += 'q';
+    const std::string key = StandInKey(line, words);
+    result.marker = "e" + key + "w" + key;
     size_t pos = 0;
     for (const Word& word : words) {
         result.text.append(line, pos, word.begin - pos);
-        result.text += result.marker + std::to_string(result.words.size()) + "x";
+        result.text += result.marker;
+        result.text += std::to_string(result.words.size());
+        result.text += 'x';
         result.words.push_back(line.substr(word.begin, word.end - word.begin));
         pos = word.end;
     }
@@ -200,11 +257,12 @@ std::string RestoreEncodedWords(const std::string& field, const ProtectedLine& p
         size_t p = found + marker.size();
         size_t index = 0;
         size_t digits = 0;
-        while (p < field.size() && std::isdigit(static_cast<unsigned char>(field[p])) && digits < 9) {
+        while (p < field.size() && std::isdigit(static_cast<unsigned char>(field[p])) && digits < 10) {
             index = index * 10 + static_cast<size_t>(field[p] - '0');
             ++p, ++digits;
         }
-        if (digits > 0 && p < field.size() && field[p] == 'x' && index < protectedLine.words.size()) {
+        const bool written = digits > 0 && (digits == 1 || field[found + marker.size()] != '0');
+        if (written && p < field.size() && field[p] == 'x' && index < protectedLine.words.size()) {
             out.append(field, pos, found - pos);
             out += protectedLine.words[index];
             pos = p + 1;

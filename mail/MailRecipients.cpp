@@ -16,14 +16,13 @@ std::string DecodeDisplayName(const std::string& name, EncodedWordDecoder* pDeco
     return decoded;
 }
 
-void RestoreRecipients(const ProtectedLine& protectedLine, EncodedWordDecoder* pDecoder,
-                       std::vector<Recipient>* pRecipients, std::vector<EncodedWordFailure>* pFailures)
+void RestoreRecipient(const ProtectedLine& protectedLine, EncodedWordDecoder* pDecoder, Recipient* pRecipient,
+                      std::vector<EncodedWordFailure>* pFailures)
 {
-    for (Recipient& r : *pRecipients) {
-        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
-            if (*pField) **pField = RestoreEncodedWords(FromLibraryText(**pField), protectedLine);
-        }
-        if (r.displayName && MayHoldEncodedWords(*r.displayName))
-            *r.displayName = DecodeDisplayName(*r.displayName, pDecoder, pFailures);
+    Recipient& r = *pRecipient;
+    for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+        if (*pField) **pField = RestoreEncodedWords(FromLibraryText(**pField), protectedLine);
     }
+    if (r.displayName && MayHoldEncodedWords(*r.displayName))
+        *r.displayName = DecodeDisplayName(*r.displayName, pDecoder, pFailures);
 }

@@ -143,6 +143,38 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
     return S_OK;
 }
 
+HRESULT CProp::SetString(uint32_t ulTag, const char* pch, size_t cch)
+{
+    if (cch < kInlineString) {
+        // As SetValue: the text may be this property's own.
+        const bool bOldArray = PropType(m_ulTag) == PT_STRING8 && !IsInline();
+        const uint32_t ulOldTag = m_ulTag;
+        const PropValueUnion old = Stored();
+        std::memmove(m_storage, pch, cch);
+        m_storage[cch] = 0;
+        m_storage[kInlineString - 1] = 0;
+        m_ulTag = ulTag;
+        if (bOldArray) {
+            delete[] old.lpszA;
+        } else if (PropType(ulOldTag) == PT_UNICODE) {
+            delete[] old.lpszW;
+        } else if (PropType(ulOldTag) == PT_BINARY) {
+            delete[] old.bin.lpb;
+        }
+        return S_OK;
+    }
+    PropValueUnion copy = {};
+    copy.lpszA = new (std::nothrow) char[cch + 1];
+    if (!copy.lpszA) return E_OUTOFMEMORY;
+    std::memcpy(copy.lpszA, pch, cch);
+    copy.lpszA[cch] = 0;
+    ReleaseValue();
+    m_ulTag = ulTag;
+    Store(copy);
+    m_storage[kInlineString - 1] = kOwnArray;
+    return S_OK;
+}
+
 HRESULT CProp::CopyFrom(const CProp& other)
 {
     if (&other == this) return S_OK;

@@ -145,6 +145,24 @@ HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
     return S_OK;
 }
 
+HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::string_view address)
+{
+    // The three fit the recipient's own room, in tag order.
+    if (m_cProps != 0) return E_FAIL;
+    const std::string_view texts[kInlineProps] = {name, type, address};
+    const uint32_t tags[kInlineProps] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
+    for (uint32_t i = 0; i < kInlineProps; ++i) {
+        if (texts[i].empty()) continue;
+        CProp* prop = new (m_pProps + m_cProps) CProp();
+        if (prop->SetString(tags[i], texts[i].data(), texts[i].size()) != S_OK) {
+            prop->~CProp();
+            return E_OUTOFMEMORY;
+        }
+        ++m_cProps;
+    }
+    return S_OK;
+}
+
 HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropValue** ppValues) const
 {
     *pcValues = 0;

@@ -66,6 +66,23 @@ void* RecipArena::Slot()
     return pRecip;
 }
 
+void RecipArena::Restart(uint32_t cExpected)
+{
+    // The count is 1 when only this arena holds the block: every recipient
+    // made in it is gone, and the acquire load orders their destructors,
+    // on whatever threads they ran, before the slots are made again. Only
+    // this arena ever raises the count.
+    if (m_pBlock && m_cSlots <= kMostKeptSlots && m_pBlock->cRefs.load(std::memory_order_acquire) == 1) {
+        m_cUsed = 0;
+        return;
+    }
+    if (m_pBlock) ReleaseBlock(m_pBlock);
+    m_pBlock = nullptr;
+    m_cUsed = 0;
+    m_cSlots = 0;
+    m_cNextSlots = std::clamp<uint32_t>(cExpected, 1, kMostSlots);
+}
+
 CRecip* RecipArena::New()
 {
     return new (*this) CRecip();

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
+#include "FastParse.h"
 #include "LineLexer.h"
 #include "ParseContext.h"
 #include "RecipArena.h"
@@ -38,9 +40,40 @@ uint32_t ExpectedRecipients(size_t cch)
     return static_cast<uint32_t>(std::min<size_t>(cch / 32 + 1, RecipArena::kMostSlots));
 }
 
+HRESULT ParseWithGrammar(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper, RecipArena& arena);
+
 }  // namespace
 
 HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper)
+{
+    // The arena the parser object kept from its last parse, made again
+    // when those recipients are gone; the first parse makes the one kept.
+    // Without a keeper the arena is the call's own.
+    const uint32_t cExpected = ExpectedRecipients(line.size());
+    std::unique_ptr<RecipArena> kept = pKeeper ? pKeeper->TakeArena() : nullptr;
+    std::optional<RecipArena> own;
+    if (kept) {
+        kept->Restart(cExpected);
+    } else if (pKeeper) {
+        kept = std::make_unique<RecipArena>(cExpected);
+    } else {
+        own.emplace(cExpected);
+    }
+    RecipArena& arena = kept ? *kept : *own;
+    // The common entries in one pass; the rest of the line from the first
+    // entry that pass is not sure of, and everything that prints, through
+    // the scanner and grammar.
+    const bool bFast = FastParseEnabled();
+    const size_t cchTaken = bFast ? FastParseRecipients(line, list, arena) : 0;
+    const HRESULT hr =
+        bFast && cchTaken == line.size() ? S_OK : ParseWithGrammar(line.substr(cchTaken), list, pKeeper, arena);
+    if (pKeeper) pKeeper->GiveBackArena(std::move(kept));
+    return hr;
+}
+
+namespace {
+
+HRESULT ParseWithGrammar(std::string_view line, RecipSequence* list, ScannerKeeper* pKeeper, RecipArena& arena)
 {
     // The scanner reads the text where it lies; its caller keeps it.
     ScannerMemoryScope scannerRun(line.size());
@@ -57,7 +90,6 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
         // scanner reads far ahead gets them (RecipientLookahead.h).
         const RecipientLookahead lookahead(line, lexer.get(), RecipientLookahead::When::kWhenNeeded);
         ParseScratch& s = lexer->Scratch();
-        RecipArena arena(ExpectedRecipients(line.size()));
         ParseContext context{list,      lexer.get(),   arena,     s.tokenTexts, s.displayName,
                              s.address, s.addressType, s.comment, false};
         hr = yyparse(&context) == 0 ? S_OK : E_FAIL;
@@ -73,6 +105,8 @@ HRESULT ParseRecipients(std::string_view line, RecipSequence* list, ScannerKeepe
     }
     return hr;
 }
+
+}  // namespace
 
 namespace {
 

@@ -2,10 +2,23 @@
 #include "ScannerKeeper.h"
 
 #include "LineLexer.h"
+#include "RecipArena.h"
 
 ScannerKeeper::~ScannerKeeper()
 {
     delete m_pKept.exchange(nullptr);
+    delete m_pArena.exchange(nullptr);
+}
+
+std::unique_ptr<RecipArena> ScannerKeeper::TakeArena()
+{
+    return std::unique_ptr<RecipArena>(m_pArena.exchange(nullptr, std::memory_order_acquire));
+}
+
+void ScannerKeeper::GiveBackArena(std::unique_ptr<RecipArena> pArena)
+{
+    RecipArena* pNone = nullptr;
+    if (m_pArena.compare_exchange_strong(pNone, pArena.get(), std::memory_order_release)) pArena.release();
 }
 
 std::unique_ptr<LineLexer> ScannerKeeper::Take()

@@ -15,7 +15,8 @@
 #              setuptools and venv for the pip install, clang and lld-link
 #              for the Microsoft import library's example
 #     docs     Doxygen, for the reference manual (the docs target)
-#     bench    the peers the benchmarks compare with (GMime), and the
+#     bench    the peers the benchmarks compare with (GMime, Dovecot's
+#              lib-mail), and the
 #              translated names bench/check_names.py checks (iso-codes)
 set -euo pipefail
 
@@ -26,7 +27,7 @@ declare -A group=(
     [tools]="valgrind clang libclang-rt-14-dev clang-format"
     [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv clang lld"
     [docs]="doxygen"
-    [bench]="libgmime-3.0-dev pkg-config iso-codes"
+    [bench]="libgmime-3.0-dev dovecot-dev dovecot-core pkg-config iso-codes"
 )
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(native python win32 tools)

@@ -196,6 +196,11 @@ int RunCheck(const CommandLine& cmd, Session& session)
         if (!findings.empty()) flagged = true;
         run.Findings(where, recipients, findings);
     };
+    // An input the command has not the memory for still has its record.
+    auto checkInput = [&](const std::string& text, const std::string& where) {
+        if (!SurvivedOutOfMemory([&]() { checkText(text, where); }, where, &status))
+            run.Failed(where, OutOfMemoryReason());
+    };
     if (cmd.Has("--header")) {
         ForEachHeaderField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
             std::string value, reason;
@@ -204,10 +209,10 @@ int RunCheck(const CommandLine& cmd, Session& session)
                 run.Failed(where, reason);
                 return;
             }
-            checkText(value, where);
+            checkInput(value, where);
         });
     } else {
-        ForEachInput(cmd.Positionals(), [&](const InputLine& line) { checkText(line.text, line.where); });
+        ForEachInput(cmd.Positionals(), [&](const InputLine& line) { checkInput(line.text, line.where); });
     }
     session.SetInput(std::string());
     run.Finish();

@@ -8,6 +8,7 @@
 
 #include "HostOs.h"
 #include "OutputErrors.h"
+#include "Terminal.h"
 
 bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<OptionSpec>& known, std::string* pError)
 {
@@ -78,7 +79,22 @@ bool ReadInt32(const std::string& text, int32_t* pValue)
 void Complain(const std::string& message)
 {
     std::fflush(stdout);
-    std::fprintf(stderr, "recipline: %s\n", message.c_str());
+    const std::string line = "recipline: " + EscapeControls(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void ComplainLines(const std::string& message)
+{
+    std::fflush(stdout);
+    std::string lines = "recipline: ";
+    size_t pos = 0;
+    for (;;) {
+        size_t end = message.find('\n', pos);
+        lines += EscapeControls(message.substr(pos, end == std::string::npos ? std::string::npos : end - pos)) + "\n";
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
 }
 
 namespace {

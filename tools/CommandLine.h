@@ -50,7 +50,12 @@ struct InputLine {
 // cut there and a warning goes to standard error.
 void ForEachInput(const std::vector<std::string>& args, const std::function<void(const InputLine&)>& fn);
 
-// "recipline: " + message, on standard error.
+// "recipline: " + message, on standard error, one line: control
+// characters in it (a line end among them) are written as escapes
+// (Terminal.h), so that no text of an input reaches a terminal as a
+// control. ComplainLines takes a message whose line ends are its own and
+// escapes the rest of each line.
 void Complain(const std::string& message);
+void ComplainLines(const std::string& message);
 
 #endif

@@ -12,6 +12,9 @@
 #include "HeaderReader.h"
 #include "HostLibrary.h"
 #include "LibraryOutput.h"
+#include "RecipientStore.h"
+
+struct JsonRecord;
 
 // The loaded library and one parser object, opened only once a command has
 // checked its options, so that usage errors and --help need no library.
@@ -83,6 +86,16 @@ void ForEachHeaderField(const std::vector<std::string>& args,
 // value cut at a zero byte is reported and parsed.
 bool UsableFieldValue(const HeaderField& field, const std::string& where, std::string* pValue, std::string* pReason);
 
+// Runs the work of one input. When an allocation fails in it
+// (std::bad_alloc; what the work held is given back as the stack unwinds),
+// complains naming where, raises *pStatus to "call failed" and returns
+// false, so that the caller writes the input's record with
+// OutOfMemoryReason(); the run goes on with the next input.
+// beforeNote, when given, is called before the complaint.
+bool SurvivedOutOfMemory(const std::function<void()>& work, const std::string& where, int* pStatus,
+                         const std::function<void()>& beforeNote = nullptr);
+std::string OutOfMemoryReason();
+
 // Writes text and a line end to standard output (PrintText: the text
 // alone); a failed write ends the run (OutputErrors.h).
 void PrintLine(const std::string& text);
@@ -98,8 +111,13 @@ using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;
 bool FetchLibraryText(const std::string& operation, const BufferCall& call, LibraryOutput where, std::string* pText,
                       CallFailure* pFailure);
 
+// Writes one JSON line (Json.h) of head's place and the recipients, a
+// piece at a time, so that no line is ever held whole.
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients);
+
 // Fetches one text through the buffer protocol and prints it; on failure
-// complains, naming the input line, and raises *pStatus to "call failed".
+// (the command's own allocation failure among them) complains, naming the
+// input line, raises *pStatus to "call failed" and prints an empty line.
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
                       int* pStatus);
 

@@ -58,19 +58,22 @@ int RunFormat(const CommandLine& cmd, Session& session)
 
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
-    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
+    RecipientStore recipients;
+    auto formatLine = [&](const InputLine& line) {
         Owned<IRecipList> list;
         ProtectedLine protectedLine;
         if (fromJson) {
             JsonRecord record;
             std::string error;
-            if (!RecordFromJson(line.text, &record, &error)) {
+            if (!RecordFromJson(line.text, &record, &recipients, &error)) {
                 Complain(line.where + ": not the JSON of a recipient list: " + error);
                 status = std::max(status, int(kExitInputFailed));
                 PrintLine("");
                 return;
             }
-            if (!mail.BuildList(record.recipients, line.where, &list, &status)) {
+            const bool built = mail.BuildList(recipients, line.where, &list, &status);
+            recipients.Clear();
+            if (!built) {
                 PrintLine("");
                 return;
             }
@@ -92,6 +95,11 @@ int RunFormat(const CommandLine& cmd, Session& session)
             return;
         }
         PrintLine(mail.FromLibrary(text, protectedLine));
+    };
+    ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
+        // An input the command has not the memory for leaves its empty line.
+        if (!SurvivedOutOfMemory([&]() { formatLine(line); }, line.where, &status)) PrintLine("");
+        recipients.Clear();
     });
     return status;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "Commands.h"
 #include "HeaderReader.h"
@@ -15,6 +17,7 @@
 #include "OutputErrors.h"
 #include "OutputForms.h"
 #include "Table.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ const char kHelp[] =
     "The output is one table per message, under a line naming the file, the\n"
     "message's index (from 0) and the byte offset where it begins, with one\n"
     "row per recipient: field, index in the field, display name, address type\n"
-    "and address. A message without address fields shows nothing.\n"
+    "and address. A message without address fields shows nothing. A table of\n"
+    "more than 4096 rows is lined up 4096 rows at a time, as 'recipline parse'\n"
+    "lines up its tables.\n"
     "\n"
     "Options:\n"
     "  --mbox         each FILE is an mbox file: a message begins at a line\n"
@@ -57,12 +62,17 @@ const char kHelp[] =
     "  --quiet        drop what the library prints on standard output instead\n"
     "                 of sending it to standard error\n"
     "\n"
-    "When standard error is a terminal it shows how far each file has been read.\n";
+    "When standard error is a terminal it shows how far each file has been read.\n"
+    "A file is read to its real end, as cat reads it: one that grows while it is\n"
+    "read is read on past the size it had when it was opened.\n";
 
-// How far a file has been read, redrawn on standard error's last line.
+// How far a file has been read, redrawn on standard error's last line. A
+// file is read to its real end, as cat reads it: one that grows while it
+// is read is read on past the size it had when it was opened, and then
+// the size is taken again, so that the line never shows more than 100%.
 class Progress {
 public:
-    Progress(const std::string& name, std::FILE* file) : m_name(name)
+    Progress(const std::string& name, std::FILE* file) : m_name(EscapeControls(name)), m_file(file)
     {
         m_bOn = file && StandardErrorIsTerminal() && InputFileSize(file, &m_size) && m_size > (4u << 20);
     }
@@ -76,11 +86,9 @@ public:
         auto now = std::chrono::steady_clock::now();
         if (now - m_last < std::chrono::milliseconds(100)) return;
         m_last = now;
-        const int percent = static_cast<int>(bytes * 100 / m_size);
-        const int filled = percent / 4;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%% %llu/%llu MB", m_name.c_str(), std::string(filled, '#').c_str(),
-                     std::string(25 - filled, ' ').c_str(), percent, static_cast<unsigned long long>(bytes >> 20),
-                     static_cast<unsigned long long>(m_size >> 20));
+        uint64_t size = 0;
+        if (bytes > m_size && InputFileSize(m_file, &size)) m_size = size;
+        std::fputs(ProgressLine(m_name, bytes, m_size).c_str(), stderr);
         std::fflush(stderr);
         m_bShown = true;
     }
@@ -96,6 +104,7 @@ public:
 
 private:
     std::string m_name;
+    std::FILE* m_file;
     bool m_bOn = false, m_bShown = false;
     uint64_t m_size = 0, m_next = 0;
     std::chrono::steady_clock::time_point m_last;
@@ -140,11 +149,13 @@ struct HeadersRun {
         }
     }
 
-    void Records(const std::string& name, const HeaderField& field, const std::vector<Recipient>& recipients)
+    void Records(const std::string& name, const HeaderField& field, const RecipientStore& recipients)
     {
+        RecipientStore::Reader reader(recipients);
+        Recipient r;
         if (form == OutputForm::Addresses) {
-            for (const Recipient& r : recipients) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+            while (reader.Next(&r)) {
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             return;
         }
@@ -155,17 +166,15 @@ struct HeadersRun {
             all.insert(all.end(), rest.begin(), rest.end());
             Record(all);
         };
-        if (recipients.empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-        for (size_t i = 0; i < recipients.size(); ++i) {
-            const Recipient& r = recipients[i];
+        if (recipients.Empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        for (size_t i = 0; reader.Next(&r); ++i)
             with({std::to_string(i), r.displayName, r.addressType, r.address, std::nullopt});
-        }
     }
 
     // A field that failed keeps its place: a JSON object or a CSV/TSV
     // record with the reason, or a row that says so.
     void Failed(const std::string& name, const HeaderField& field, const std::string& reason,
-                std::vector<std::vector<std::string>>* pRows)
+                const std::function<void(std::vector<std::string>)>& addRow)
     {
         if (form == OutputForm::Csv || form == OutputForm::Tsv) {
             Record({name, std::to_string(field.message), std::to_string(field.offset), field.name,
@@ -176,7 +185,7 @@ struct HeadersRun {
                       ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
                       ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
         } else {
-            pRows->push_back({field.name, "-", "(failed: " + reason + ")"});
+            addRow({EscapeControls(field.name), "-", "(failed: " + EscapeControls(reason) + ")"});
         }
     }
 
@@ -187,30 +196,39 @@ struct HeadersRun {
         // What the library prints goes to standard error too, unless --quiet.
         const bool libraryWrites = pSession->Where() == LibraryOutput::ToStderr;
         HeaderReader reader(std::move(source), input);
-        std::vector<std::vector<std::string>> rows;
-        uint64_t rowsMessage = 0, rowsOffset = 0;
+        // The table of the message being read: its title and rows are
+        // printed a window at a time (TableWriter), so a header of any
+        // length takes bounded memory.
+        std::optional<TableWriter> table;
+        uint64_t tableMessage = 0;
         auto flush = [&]() {
-            if (rows.empty()) return;
-            progress.Clear();
-            if (!firstTable) PrintLine("");
-            firstTable = false;
-            PrintLine(name + ", message " + std::to_string(rowsMessage) + " at byte " + std::to_string(rowsOffset));
-            rows.insert(rows.begin(), {"Field", "#", "Display name", "Type", "Address"});
-            PrintRows(rows);
+            if (!table) return;
+            table->Finish();
+            table.reset();
             std::fflush(stdout);
-            rows.clear();
         };
-        HeaderField field;
-        while (reader.Next(&field)) {
-            progress.Update(reader.BytesRead());
-            if (!Wanted(field.name)) continue;
-            const std::string where = name + ", line " + std::to_string(field.line);
+        auto addRow = [&](std::vector<std::string> row, const HeaderField& field) {
+            if (table && field.message != tableMessage) flush();
+            if (!table) {
+                tableMessage = field.message;
+                std::string title = EscapeControls(name) + ", message " + std::to_string(field.message) + " at byte " +
+                                    std::to_string(field.offset);
+                if (!firstTable) title.insert(0, "\n");
+                firstTable = false;
+                table.emplace(std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"},
+                              std::move(title), [&progress]() { progress.Clear(); });
+            }
+            table->Add(std::move(row));
+        };
+        RecipientStore recipients;
+        auto showField = [&](HeaderField& field, const std::string& where) {
             if (field.tooLong) {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
                 status = std::max(status, int(kExitInputFailed));
-                Failed(name, field, "the field is longer than 16 MB", &rows);
-                continue;
+                Failed(name, field, "the field is longer than 16 MB",
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+                return;
             }
             size_t zero = field.value.find('\0');
             if (zero != std::string::npos) {
@@ -218,33 +236,50 @@ struct HeadersRun {
                 Complain(where + ": holds a zero byte; the library sees only the text before it");
                 field.value.resize(zero);
             }
-            if (form == OutputForm::Table && !rows.empty() && field.message != rowsMessage) flush();
-            JsonRecord record;
+            // A message's table is done before the next one's first parse
+            // prints anything.
+            if (table && field.message != tableMessage) flush();
             if (libraryWrites) progress.Clear();
-            if (!pMail->ParseRecipients(field.value, where, &record.recipients, &status)) {
-                Failed(name, field, pMail->LastFailure(), &rows);
-                continue;
+            if (!pMail->ParseRecipients(field.value, where, &recipients, &status)) {
+                Failed(name, field, pMail->LastFailure(),
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+                return;
             }
             if (form != OutputForm::Table && !json) {
-                Records(name, field, record.recipients);
-                continue;
+                Records(name, field, recipients);
+                return;
             }
             if (json) {
+                JsonRecord record;
                 record.file = name;
                 record.message = field.message;
                 record.offset = field.offset;
                 record.field = field.name;
-                PrintLine(RecordToJson(record));
-                continue;
+                PrintRecordJson(record, recipients);
+                return;
             }
-            rowsMessage = field.message;
-            rowsOffset = field.offset;
-            if (record.recipients.empty()) rows.push_back({field.name, "-", "(no recipients)"});
-            for (size_t i = 0; i < record.recipients.size(); ++i) {
-                const Recipient& r = record.recipients[i];
-                rows.push_back(
-                    {field.name, std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+            if (recipients.Empty()) addRow({EscapeControls(field.name), "-", "(no recipients)"}, field);
+            RecipientStore::Reader each(recipients);
+            Recipient r;
+            for (size_t i = 0; each.Next(&r); ++i) {
+                addRow({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
+                        Cell(r.address)},
+                       field);
             }
+        };
+        HeaderField field;
+        while (reader.Next(&field)) {
+            progress.Update(reader.BytesRead());
+            if (!Wanted(field.name)) continue;
+            const std::string where = name + ", line " + std::to_string(field.line);
+            // A field the command has not the memory for still has its record.
+            if (!SurvivedOutOfMemory([&]() { showField(field, where); }, where, &status,
+                                     [&progress]() { progress.Clear(); })) {
+                recipients.Clear();
+                Failed(name, field, OutOfMemoryReason(),
+                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+            }
+            recipients.Clear();
         }
         flush();
         pMail->SetBeforeNote(nullptr);

@@ -38,7 +38,8 @@ void AppendMember(std::string* pOut, bool* pFirst, const char* pszKey, const std
 // A recursive-descent reader for exactly the shape above.
 class Reader {
 public:
-    explicit Reader(const std::string& text) : m_text(text) {}
+    // Recipients go to sink when one is given, else into the record.
+    Reader(const std::string& text, RecipientStore* sink) : m_text(text), m_sink(sink) {}
 
     bool ReadRecord(JsonRecord* pRecord)
     {
@@ -92,7 +93,11 @@ private:
         do {
             Recipient r;
             if (!ReadRecipient(&r)) return false;
-            pRecipients->push_back(std::move(r));
+            if (m_sink) {
+                m_sink->Add(r);
+            } else {
+                pRecipients->push_back(std::move(r));
+            }
         } while (Accept(','));
         return Expect(']');
     }
@@ -338,6 +343,7 @@ private:
     }
 
     const std::string& m_text;
+    RecipientStore* m_sink;
     size_t m_pos = 0;
     std::string m_error;
 };
@@ -391,24 +397,33 @@ std::string RecipientsToJson(const std::vector<Recipient>& recipients)
 
 std::string RecordToJson(const JsonRecord& record)
 {
+    std::string out = RecordJsonStart(record);
+    const std::vector<Recipient>& recipients = record.recipients;
+    for (size_t i = 0; i < recipients.size(); ++i) AppendRecipientJson(&out, recipients[i], i == 0);
+    out += kRecordJsonEnd;
+    return out;
+}
+
+std::string RecordJsonStart(const JsonRecord& record)
+{
     std::string out = "{";
     if (record.file) out += JsonString(kFile) + ":" + JsonString(*record.file) + ",";
     if (record.message) out += JsonString(kMessage) + ":" + std::to_string(*record.message) + ",";
     if (record.offset) out += JsonString(kOffset) + ":" + std::to_string(*record.offset) + ",";
     if (record.field) out += JsonString(kField) + ":" + JsonString(*record.field) + ",";
     out += "\"recipients\":[";
-    const std::vector<Recipient>& recipients = record.recipients;
-    for (size_t i = 0; i < recipients.size(); ++i) {
-        if (i) out += ',';
-        out += '{';
-        bool first = true;
-        AppendMember(&out, &first, kDisplayName, recipients[i].displayName);
-        AppendMember(&out, &first, kAddressType, recipients[i].addressType);
-        AppendMember(&out, &first, kAddress, recipients[i].address);
-        out += '}';
-    }
-    out += "]}";
     return out;
+}
+
+void AppendRecipientJson(std::string* pOut, const Recipient& recipient, bool first)
+{
+    if (!first) *pOut += ',';
+    *pOut += '{';
+    bool firstMember = true;
+    AppendMember(pOut, &firstMember, kDisplayName, recipient.displayName);
+    AppendMember(pOut, &firstMember, kAddressType, recipient.addressType);
+    AppendMember(pOut, &firstMember, kAddress, recipient.address);
+    *pOut += '}';
 }
 
 bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipients, std::string* pError)
@@ -421,8 +436,18 @@ bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipi
 
 bool RecordFromJson(const std::string& json, JsonRecord* pRecord, std::string* pError)
 {
-    Reader reader(json);
+    Reader reader(json, nullptr);
     *pRecord = JsonRecord();
+    if (reader.ReadRecord(pRecord)) return true;
+    *pError = reader.Error();
+    return false;
+}
+
+bool RecordFromJson(const std::string& json, JsonRecord* pRecord, RecipientStore* pRecipients, std::string* pError)
+{
+    Reader reader(json, pRecipients);
+    *pRecord = JsonRecord();
+    pRecipients->Clear();
     if (reader.ReadRecord(pRecord)) return true;
     *pError = reader.Error();
     return false;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "HostLibrary.h"
+#include "RecipientStore.h"
 
 // One line of output: the recipients and, for header fields, where they
 // were found.
@@ -48,6 +49,13 @@ std::string JsonString(const std::string& text);
 // The whole object for one parsed line.
 std::string RecipientsToJson(const std::vector<Recipient>& recipients);
 std::string RecordToJson(const JsonRecord& record);
+// The same object in pieces, for a writer that holds no more than a piece
+// at a time: the start (up to the recipients' array), each recipient (the
+// first without a comma before it), and the end. record.recipients is not
+// read by RecordJsonStart.
+std::string RecordJsonStart(const JsonRecord& record);
+void AppendRecipientJson(std::string* pOut, const Recipient& recipient, bool first);
+constexpr char kRecordJsonEnd[] = "]}";
 
 // Reads an object as written above. Blanks between tokens are allowed;
 // null stands for a property that is not set (what jq writes for a missing
@@ -57,5 +65,8 @@ std::string RecordToJson(const JsonRecord& record);
 // describes the fault, with its byte position, in *pError.
 bool RecipientsFromJson(const std::string& json, std::vector<Recipient>* pRecipients, std::string* pError);
 bool RecordFromJson(const std::string& json, JsonRecord* pRecord, std::string* pError);
+// The same with the recipients put into *pRecipients (pRecord's stay
+// empty), for lines of millions of them.
+bool RecordFromJson(const std::string& json, JsonRecord* pRecord, RecipientStore* pRecipients, std::string* pError);
 
 #endif

@@ -60,37 +60,70 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
 bool MailText::ParseRecipients(const std::string& text, const std::string& where, std::vector<Recipient>* pRecipients,
                                int* pStatus)
 {
+    pRecipients->clear();
+    return ParseEach(
+        text, where, [pRecipients](Recipient& r) { pRecipients->push_back(std::move(r)); }, pStatus);
+}
+
+bool MailText::ParseRecipients(const std::string& text, const std::string& where, RecipientStore* pRecipients,
+                               int* pStatus)
+{
+    pRecipients->Clear();
+    return ParseEach(
+        text, where, [pRecipients](Recipient& r) { pRecipients->Add(r); }, pStatus);
+}
+
+bool MailText::ParseEach(const std::string& text, const std::string& where, const std::function<void(Recipient&)>& fn,
+                         int* pStatus)
+{
     Owned<IRecipList> list;
     ProtectedLine protectedLine;
     if (!ParseList(text, where, &list, &protectedLine, pStatus)) return false;
     CallFailure failure;
-    if (!ReadRecipients(list.Get(), pRecipients, &failure)) {
+    auto each = [&](Recipient& r) {
+        if (!m_raw) DecodeRecipient(&r, protectedLine, where);
+        fn(r);
+    };
+    if (!ForEachRecipient(list.Get(), each, &failure)) {
         Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
-    if (m_raw) return true;
-    std::vector<EncodedWordFailure> failures;
-    RestoreRecipients(protectedLine, &m_decoder, pRecipients, &failures);
-    for (const EncodedWordFailure& f : failures)
-        Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
     return true;
 }
 
-bool MailText::BuildList(const std::vector<Recipient>& recipients, const std::string& where, Owned<IRecipList>* pList,
+void MailText::DecodeRecipient(Recipient* pRecipient, const ProtectedLine& protectedLine, const std::string& where)
+{
+    std::vector<EncodedWordFailure> failures;
+    RestoreRecipient(protectedLine, &m_decoder, pRecipient, &failures);
+    for (const EncodedWordFailure& f : failures)
+        Note(where + ": the encoded word " + f.word + " stays as written: " + f.reason);
+}
+
+bool MailText::BuildList(const RecipientStore& recipients, const std::string& where, Owned<IRecipList>* pList,
                          int* pStatus)
 {
-    std::vector<Recipient> converted = recipients;
-    for (Recipient& r : converted) {
+    // Every text is converted before the library is called, as a failed
+    // conversion is reported before any call's failure.
+    RecipientStore::Reader check(recipients);
+    Recipient r;
+    while (check.Next(&r)) {
         for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
             std::string text;
-            if (!*pField) continue;
-            if (!ToLibrary(**pField, where, &text, pStatus)) return false;
-            **pField = std::move(text);
+            if (*pField && !ToLibrary(**pField, where, &text, pStatus)) return false;
         }
     }
     CallFailure failure;
-    if (!::BuildList(m_pSession->Lib(), converted, pList, &failure)) {
+    bool ok = NewList(m_pSession->Lib(), pList, &failure);
+    RecipientStore::Reader reader(recipients);
+    while (ok && reader.Next(&r)) {
+        for (std::optional<std::string>* pField : {&r.displayName, &r.addressType, &r.address}) {
+            std::string text;
+            if (*pField && ToLibrary(**pField, where, &text, pStatus)) **pField = std::move(text);
+        }
+        ok = AddRecipient(m_pSession->Lib(), pList->Get(), r, &failure);
+    }
+    if (!ok) {
         Fail(where, failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;

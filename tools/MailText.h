@@ -16,6 +16,7 @@
 #include "Charset.h"
 #include "Commands.h"
 #include "EncodedWords.h"
+#include "RecipientStore.h"
 
 class MailText {
 public:
@@ -26,6 +27,9 @@ public:
     // stay as written are noted on standard error, the line still counts.
     bool ParseRecipients(const std::string& text, const std::string& where, std::vector<Recipient>* pRecipients,
                          int* pStatus);
+    // The same into a compact store (RecipientStore.h), for lines of
+    // millions of recipients.
+    bool ParseRecipients(const std::string& text, const std::string& where, RecipientStore* pRecipients, int* pStatus);
 
     // Parses a line into a list for Format; *pProtected is what to give
     // FromLibrary for the formatted text, so that the words come back as
@@ -33,9 +37,9 @@ public:
     bool ParseList(const std::string& text, const std::string& where, Owned<IRecipList>* pList,
                    ProtectedLine* pProtected, int* pStatus);
 
-    // Builds a list from recipients in UTF-8 (read from JSON).
-    bool BuildList(const std::vector<Recipient>& recipients, const std::string& where, Owned<IRecipList>* pList,
-                   int* pStatus);
+    // Builds a list from recipients in UTF-8 (read from JSON), converting
+    // one recipient at a time.
+    bool BuildList(const RecipientStore& recipients, const std::string& where, Owned<IRecipList>* pList, int* pStatus);
 
     // A text from the library, in UTF-8, the stand-ins replaced.
     std::string FromLibrary(const std::string& text, const ProtectedLine& protectedLine) const;
@@ -51,6 +55,12 @@ public:
     void SetBeforeNote(std::function<void()> fn) { m_beforeNote = std::move(fn); }
 
 private:
+    // Parses the line and hands each recipient, names decoded, to fn.
+    bool ParseEach(const std::string& text, const std::string& where, const std::function<void(Recipient&)>& fn,
+                   int* pStatus);
+    // The fields from the library's text to UTF-8, the stand-ins replaced,
+    // the name decoded.
+    void DecodeRecipient(Recipient* pRecipient, const ProtectedLine& protectedLine, const std::string& where);
     bool ToLibrary(const std::string& text, const std::string& where, std::string* pText, int* pStatus);
     void Note(const std::string& message) const;
     void Fail(const std::string& where, const std::string& reason);

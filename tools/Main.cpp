@@ -3,6 +3,7 @@
 // exported factories and the public header, as any host does.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,8 @@ void PrintOverallHelp(std::FILE* out)
                  "                 librecipline.so beside this program, librecipline.so.1\n"
                  "                 in the library folder of its installation, and\n"
                  "                 librecipline.so.1 where the system's loader finds it;\n"
-                 "                 on Windows recipline.dll beside it or in the DLL\n"
-                 "                 search order)\n"
+                 "                 on Windows recipline.dll beside it or in the\n"
+                 "                 system's folders, never the current folder)\n"
                  "  --trace        switch the library's tracing on (RECIPLINE_TRACE=1): its\n"
                  "                 log lines go to the logging library, or to DiVuzav.log\n"
                  "                 beside this program at TranslatorLogVerbosity 740 or\n"
@@ -80,7 +81,7 @@ int PrintVersion(const std::string& modulePath)
     std::string where;
     if (!FindRecipLibrary(modulePath, &lib, &where)) {
         FlushOutputOrEnd();
-        Complain("cannot load the library" + std::string(modulePath.empty() ? "" : " ") + where);
+        ComplainLines("cannot load the library" + std::string(modulePath.empty() ? "" : " ") + where);
         return kExitCallFailed;
     }
     const std::string path = LoadedModulePath(lib);
@@ -114,6 +115,7 @@ const Command* FindCommand(const std::string& name)
 
 int main(int argc, char** argv)
 {
+    RestrictDllSearch();
     UseBinaryStandardStreams();
     // UTF-8 on Windows, from the process's UTF-16 command line.
     std::vector<std::string> args = CommandArguments(argc, argv);
@@ -187,7 +189,16 @@ int main(int argc, char** argv)
     RouteLibraryOutputAtLoad(where);
     if (bTrace) SetEnvironmentValue("RECIPLINE_TRACE", "1");
     Session session(modulePath, where);
-    int status = pCommand->pfnRun(cmd, session);
+    int status = kExitCallFailed;
+    try {
+        status = pCommand->pfnRun(cmd, session);
+    } catch (const std::bad_alloc&) {
+        // Each input's work survives its own allocation failure and leaves
+        // its record; this is one outside any input (a line of standard
+        // input too long to hold), which ends the run with a message
+        // instead of an abort.
+        Complain(OutOfMemoryReason());
+    }
     if (cmd.Has("--strict") && session.LibraryEverPrinted()) status = std::max(status, int(kExitCallFailed));
     FlushOutputOrEnd();
     return status;

@@ -1,6 +1,8 @@
 // OutputForms.cpp: CSV and TSV records, and addresses compared for --unique.
 #include "OutputForms.h"
 
+#include "Terminal.h"
+
 bool ReadOutputForm(const std::string& text, OutputForm* pForm)
 {
     static const struct {
@@ -50,14 +52,19 @@ std::string TsvRecord(const std::vector<std::optional<std::string>>& fields)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += '\t';
         if (!fields[i]) continue;
-        for (char c : *fields[i]) {
-            switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+        const std::string& field = *fields[i];
+        size_t pos = 0;
+        while (pos < field.size()) {
+            bool control = false;
+            const size_t n = CharacterAt(field, pos, &control);
+            if (field[pos] == '\\') {
+                out += "\\\\";
+            } else if (control) {
+                out += EscapeControls(field.substr(pos, n));
+            } else {
+                out.append(field, pos, n);
             }
+            pos += n;
         }
     }
     return out + "\n";

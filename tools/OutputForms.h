@@ -24,8 +24,12 @@ bool ReadOutputForm(const std::string& text, OutputForm* pForm);
 std::string CsvRecord(const std::vector<std::optional<std::string>>& fields);
 
 // One TSV record, fields separated by tabs and ended by LF. A tab, line
-// feed, carriage return or backslash in a field is written \t \n \r \\ ;
-// a field that is not set is written as nothing, as is the empty text.
+// feed, carriage return or backslash in a field is written \t \n \r \\ ,
+// and each byte of any other control character (Terminal.h) \xNN, so
+// that none reaches a terminal; a field that is not set is written as
+// nothing, as is the empty text. (CSV carries every byte as it is, in
+// quotes where needed: it has no escapes, and its readers take the value
+// whole.)
 std::string TsvRecord(const std::vector<std::optional<std::string>>& fields);
 
 // The number at the end of an input's name ("line 7", "argument 2",

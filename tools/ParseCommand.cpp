@@ -10,6 +10,7 @@
 #include "MailText.h"
 #include "OutputForms.h"
 #include "Table.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -29,11 +30,18 @@ const char kHelp[] =
     "\n"
     "A property that is not set shows as -. A value is shown in double quotes,\n"
     "with the escapes \\\" \\\\ \\t \\n \\r \\xNN, when it is empty, begins or ends\n"
-    "with a blank, holds a control byte, is - itself or begins with a double\n"
-    "quote; any other value is shown as it is. A line without recipients shows\n"
-    "(no recipients); the tables of several lines are set apart by a blank line.\n"
-    "Columns line up by the cells a terminal shows (two for a wide East Asian\n"
-    "character, none for a combining mark).\n"
+    "with a blank, holds a control character, is - itself or begins with a\n"
+    "double quote; any other value is shown as it is. A line without recipients\n"
+    "shows (no recipients); the tables of several lines are set apart by a blank\n"
+    "line. Columns line up by the cells a terminal shows (two for a wide East\n"
+    "Asian character, none for a combining mark); a table of more than 4096\n"
+    "rows is lined up 4096 rows at a time, each block at least as wide as the\n"
+    "one before, so that memory stays bounded.\n"
+    "\n"
+    "No control character (C0, DEL, C1, or a byte 0x80 to 0x9F that is no\n"
+    "UTF-8) reaches a terminal as it is: the table, TSV, the addresses form and\n"
+    "the messages on standard error write \\t \\n \\r or \\xNN for each of its\n"
+    "bytes; JSON has escapes of its own, and CSV carries every byte as it is.\n"
     "\n"
     "Every input has its record in the output, in order: one that failed shows\n"
     "(failed: REASON) in a table, {\"line\":N,\"error\":\"REASON\"} in JSON, and a\n"
@@ -47,8 +55,8 @@ const char kHelp[] =
     "            (field after line with --header), one record with no\n"
     "            recipient for a line without any; csv as RFC 4180 has it\n"
     "            (CRLF, quotes where needed, \"\" for an empty value, nothing for\n"
-    "            one not set), tsv with \\t \\n \\r \\\\ escapes; addresses writes\n"
-    "            each recipient's address alone, one a line\n"
+    "            one not set), tsv with \\t \\n \\r \\\\ \\xNN escapes; addresses\n"
+    "            writes each recipient's address alone, one a line\n"
     "  --unique  with --output addresses, each address once (the domain\n"
     "            compared without regard to case)\n"
     "  --json    --output json: one JSON object per line, with only the\n"
@@ -72,18 +80,18 @@ const char kHelp[] =
     "Exit status: 0 all went well; 1 an input failed; 2 usage; 3 standard\n"
     "output could not be written.\n";
 
-void PrintTable(const std::vector<Recipient>& recipients)
+void PrintTable(const RecipientStore& recipients)
 {
-    if (recipients.empty()) {
+    if (recipients.Empty()) {
         PrintLine("(no recipients)");
         return;
     }
-    std::vector<std::vector<std::string>> rows = {{"#", "Display name", "Type", "Address"}};
-    for (size_t i = 0; i < recipients.size(); ++i) {
-        const Recipient& r = recipients[i];
-        rows.push_back({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
-    }
-    PrintRows(rows);
+    TableWriter table({"#", "Display name", "Type", "Address"});
+    RecipientStore::Reader reader(recipients);
+    Recipient r;
+    for (size_t i = 0; reader.Next(&r); ++i)
+        table.Add({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
+    table.Finish();
 }
 
 int RunParse(const CommandLine& cmd, Session& session)
@@ -118,8 +126,8 @@ int RunParse(const CommandLine& cmd, Session& session)
             break;
         case OutputForm::Table:
             if (!first) PrintLine("");
-            if (field) PrintLine(*field + ":");
-            PrintLine("(failed: " + reason + ")");
+            if (field) PrintLine(EscapeControls(*field) + ":");
+            PrintLine("(failed: " + EscapeControls(reason) + ")");
             break;
         case OutputForm::Csv:
         case OutputForm::Tsv:
@@ -129,31 +137,38 @@ int RunParse(const CommandLine& cmd, Session& session)
         }
         first = false;
     };
-    auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
-        JsonRecord record;
-        record.field = field;
-        if (!mail.ParseRecipients(text, where, &record.recipients, &status)) {
+    // The recipients of one input are held compactly and the list freed
+    // before they are written.
+    RecipientStore recipients;
+    auto showParsed = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
+        if (!mail.ParseRecipients(text, where, &recipients, &status)) {
             failed(where, field, mail.LastFailure());
             return;
         }
+        RecipientStore::Reader reader(recipients);
+        Recipient r;
         switch (form) {
-        case OutputForm::Json: PrintLine(RecordToJson(record)); break;
+        case OutputForm::Json: {
+            JsonRecord head;
+            head.field = field;
+            PrintRecordJson(head, recipients);
+            break;
+        }
         case OutputForm::Table:
             if (!first) PrintLine("");
-            if (field) PrintLine(*field + ":");
-            PrintTable(record.recipients);
+            if (field) PrintLine(EscapeControls(*field) + ":");
+            PrintTable(recipients);
             break;
         case OutputForm::Csv:
         case OutputForm::Tsv: {
             const std::string number = InputNumber(where);
-            if (record.recipients.empty()) {
+            if (recipients.Empty()) {
                 std::vector<std::optional<std::string>> none = {number,       std::nullopt, std::nullopt,
                                                                 std::nullopt, std::nullopt, std::nullopt};
                 if (header) none.insert(none.begin() + 1, field);
                 PrintText(form == OutputForm::Csv ? CsvRecord(none) : TsvRecord(none));
             }
-            for (size_t i = 0; i < record.recipients.size(); ++i) {
-                const Recipient& r = record.recipients[i];
+            for (size_t i = 0; reader.Next(&r); ++i) {
                 std::vector<std::optional<std::string>> fields = {number,        std::to_string(i), r.displayName,
                                                                   r.addressType, r.address,         std::nullopt};
                 if (header) fields.insert(fields.begin() + 1, field);
@@ -162,12 +177,20 @@ int RunParse(const CommandLine& cmd, Session& session)
             break;
         }
         case OutputForm::Addresses:
-            for (const Recipient& r : record.recipients) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(*r.address);
+            while (reader.Next(&r)) {
+                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
             }
             break;
         }
         first = false;
+    };
+    // An input the command has not the memory for still has its record.
+    auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {
+        if (!SurvivedOutOfMemory([&]() { showParsed(text, where, field); }, where, &status)) {
+            recipients.Clear();
+            failed(where, field, OutOfMemoryReason());
+        }
+        recipients.Clear();
     };
     if (!header) {
         ForEachInput(cmd.Positionals(), [&](const InputLine& line) { show(line.text, line.where, std::nullopt); });

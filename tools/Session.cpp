@@ -1,17 +1,20 @@
 // Session.cpp: loading the library and the calls every command makes.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "Commands.h"
+#include "Json.h"
 #include "ModuleSearch.h"
 #include "OutputErrors.h"
 #include "ParseErrors.h"
+#include "Terminal.h"
 
 bool Session::Open()
 {
     std::string where;
     if (!FindRecipLibrary(m_modulePath, &m_lib, &where)) {
-        Complain("cannot load the library" + std::string(m_modulePath.empty() ? "" : " ") + where);
+        ComplainLines("cannot load the library" + std::string(m_modulePath.empty() ? "" : " ") + where);
         return false;
     }
     HRESULT hr = m_lib.pfnCreateIRecipParser(m_parser.Out());
@@ -55,12 +58,22 @@ void Session::ReportLibraryPrinted()
 {
     if (m_printed.empty() || m_where != LibraryOutput::ToStderr) return;
     std::fflush(stdout);
+    // One message a line: the PARSE ERROR lines, and echoed bytes with the
+    // line they stand on, control characters escaped (a bare CR the
+    // scanner echoes would move a terminal's cursor). Without an input's
+    // name the lines go as the library wrote them, escaped the same way.
     if (m_input.empty()) {
-        std::fwrite(m_printed.data(), 1, m_printed.size(), stderr);
+        std::string text;
+        size_t from = 0;
+        while (from < m_printed.size()) {
+            size_t nl = m_printed.find('\n', from);
+            if (nl == std::string::npos) nl = m_printed.size();
+            text += EscapeControls(m_printed.substr(from, nl - from)) + (nl < m_printed.size() ? "\n" : "");
+            from = nl + 1;
+        }
+        std::fwrite(text.data(), 1, text.size(), stderr);
         return;
     }
-    // One message a line: the PARSE ERROR lines, and echoed bytes with the
-    // line they stand on.
     size_t pos = 0;
     while (pos < m_printed.size()) {
         size_t end = m_printed.find('\n', pos);
@@ -68,6 +81,40 @@ void Session::ReportLibraryPrinted()
         if (end > pos) Complain(m_input + ": " + m_printed.substr(pos, end - pos));
         pos = end + 1;
     }
+}
+
+bool SurvivedOutOfMemory(const std::function<void()>& work, const std::string& where, int* pStatus,
+                         const std::function<void()>& beforeNote)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (beforeNote) beforeNote();
+    Complain(where + ": " + OutOfMemoryReason());
+    *pStatus = std::max(*pStatus, int(kExitCallFailed));
+    return false;
+}
+
+std::string OutOfMemoryReason()
+{
+    return "the command ran out of memory: " + ResultName(E_OUTOFMEMORY);
+}
+
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients)
+{
+    std::string out = RecordJsonStart(head);
+    RecipientStore::Reader reader(recipients);
+    Recipient r;
+    for (bool first = true; reader.Next(&r); first = false) {
+        AppendRecipientJson(&out, r, first);
+        if (out.size() >= (64u << 10)) {
+            PrintText(out);
+            out.clear();
+        }
+    }
+    PrintLine(out + kRecordJsonEnd);
 }
 
 void PrintLine(const std::string& text)
@@ -98,7 +145,15 @@ void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session&
 {
     std::string text;
     CallFailure failure;
-    if (!FetchLibraryText(pszOperation, call, session.Where(), &text, &failure)) {
+    bool fetched = false;
+    // An input the command has not the memory for leaves its empty line.
+    if (!SurvivedOutOfMemory(
+            [&]() { fetched = FetchLibraryText(pszOperation, call, session.Where(), &text, &failure); }, line.where,
+            pStatus)) {
+        PrintLine("");
+        return;
+    }
+    if (!fetched) {
         Complain(line.where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         // An empty line keeps the failed input's place.

@@ -2,7 +2,7 @@
 // run time (the host kit's HostModule.h: dlopen, or LoadLibrary on Windows)
 // and reached only through the factories and interfaces of recipline.h.
 //
-//   recipline_bench [--lib PATH] MODE CORPUS
+//   recipline_bench [--lib PATH] [--stdout-buffer BYTES] MODE CORPUS
 //     parse+read  Parse each line, then GetAt every recipient and GetProp its
 //                 three properties, as a host reading a To field does
 //     parse       Parse each line, GetCount, Release
@@ -43,6 +43,10 @@ namespace {
 const uint32_t kTags[3] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
 
 FILE* g_out = stdout;  // where result lines go
+// --stdout-buffer: the null device's stream fully buffered with this many
+// bytes (0: as the C runtime sets it up, which on Windows is unbuffered,
+// NUL being a character device, so every echoed byte is a write of its own)
+size_t g_cbStdoutBuffer = 0;
 
 struct Counts {
     unsigned long long recipients = 0;
@@ -95,6 +99,7 @@ void SilenceStdout()
     g_out = fdopen(saved, "w");
 #endif
     if (!g_out) g_out = stderr;
+    if (g_cbStdoutBuffer) setvbuf(stdout, nullptr, _IOFBF, g_cbStdoutBuffer);
 }
 
 long MaxRssKb()
@@ -311,7 +316,7 @@ int RunGrowth(IRecipParser* parser, const std::vector<size_t>& sizes, double bud
 int Usage(const char* argv0)
 {
     fprintf(stderr,
-            "usage: %s [--lib PATH] parse+read|parse|format1|format2|format3|quote CORPUS\n"
+            "usage: %s [--lib PATH] [--stdout-buffer BYTES] parse+read|parse|format1|format2|format3|quote CORPUS\n"
             "       %s [--lib PATH] [--budget SECONDS] growth N...\n",
             argv0, argv0);
     return 2;
@@ -333,6 +338,8 @@ int main(int argc, char** argv)
             lib = argv[a + 1];
         else if (!strcmp(argv[a], "--budget"))
             budget = atof(argv[a + 1]);
+        else if (!strcmp(argv[a], "--stdout-buffer"))
+            g_cbStdoutBuffer = strtoul(argv[a + 1], nullptr, 10);
         else
             return Usage(argv[0]);
     }

@@ -8,12 +8,14 @@
 #ifndef RECIPLINE_HOSTKIT_HOSTLIBRARY_H
 #define RECIPLINE_HOSTKIT_HOSTLIBRARY_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FetchText.h"
 #include "HostObjects.h"
+#include "Recipient.h"
 #include "recipline.h"
 
 // The three factories of a library, loaded (HostModule.h) or linked. A
@@ -25,19 +27,6 @@ struct LoadedLibrary {
     PFN_CreateIRecipParser pfnCreateIRecipParser = nullptr;
 };
 
-// One recipient's three properties; an absent optional is a property that
-// is not set, which is not the same as one set to the empty string.
-struct Recipient {
-    std::optional<std::string> displayName;
-    std::optional<std::string> addressType;
-    std::optional<std::string> address;
-    bool operator==(const Recipient& o) const
-    {
-        return displayName == o.displayName && addressType == o.addressType && address == o.address;
-    }
-    bool operator!=(const Recipient& o) const { return !(*this == o); }
-};
-
 // A failed call: which operation, and the code it returned.
 struct CallFailure {
     std::string operation;
@@ -45,12 +34,17 @@ struct CallFailure {
     std::string Describe() const;
 };
 
-// Copies every recipient of the list into *pRecipients.
+// Copies every recipient of the list into *pRecipients; ForEachRecipient
+// hands each to fn in turn instead, holding one at a time.
 bool ReadRecipients(IRecipList* pList, std::vector<Recipient>* pRecipients, CallFailure* pFailure);
+bool ForEachRecipient(IRecipList* pList, const std::function<void(Recipient&)>& fn, CallFailure* pFailure);
 
-// Builds a new list holding the recipients, in order.
+// Builds a new list holding the recipients, in order: NewList makes it
+// and AddRecipient adds one recipient to it.
 bool BuildList(const LoadedLibrary& lib, const std::vector<Recipient>& recipients, Owned<IRecipList>* pList,
                CallFailure* pFailure);
+bool NewList(const LoadedLibrary& lib, Owned<IRecipList>* pList, CallFailure* pFailure);
+bool AddRecipient(const LoadedLibrary& lib, IRecipList* pList, const Recipient& recipient, CallFailure* pFailure);
 
 // *pFailure for a fetch that did not end Ok (FetchText.h), of operation;
 // returns result.Ok().

@@ -15,9 +15,15 @@
 // Loads the library at path and looks up its three factories. On failure
 // returns false and describes the reason in *pError. With bSystemSearch,
 // path is a bare file name that the system's loader looks for in its own
-// folders (ld.so's cache and paths, or the DLL search order); without it a
-// bare name means the current folder.
+// folders (ld.so's cache and paths; on Windows this program's folder and
+// the system's, never the current folder); without it a bare name means
+// the current folder.
 bool LoadRecipLibrary(const std::string& path, LoadedLibrary* pLib, std::string* pError, bool bSystemSearch = false);
+
+// On Windows, keeps the current folder out of the DLL search order for
+// the rest of the process (SetDefaultDllDirectories, where the system has
+// it), so that no DLL is ever taken from it; nothing elsewhere.
+void RestrictDllSearch();
 
 #if defined(_WIN32)
 // UTF-16 text of the Windows API, as UTF-8; empty when it cannot be

@@ -24,16 +24,40 @@
 #include "Charset.h"
 
 // A line with its encoded words stood in for.
+//
+// Stand-in i is "e" K "w" K i "x", K a string of Q and q that no run of Q
+// and q outside the line's words holds ("eQwQ0x" for most lines). The
+// library never changes a letter or digit, but it leaves out text between
+// them: "=" "\"" "/" ")" "]" on their own, the backslash of "\Q", and in
+// a comment or a literal all it has read when it meets a backslash or a
+// carriage return ("ew(zz\Q0x)" gives "ewQ0x)"). So a field can join
+// letters and digits that were apart in the line, but at most once in a
+// run of them: the part after such a cut ends at the comment's closing
+// parenthesis (or the literal's bracket), which stays; Format puts only
+// other bytes between fields. As every cut falls next to a byte that is no
+// letter or digit, a stand-in is kept or left out whole. Hence a stand-in
+// found in a field is one put there: one that overlaps a stand-in of the
+// line is that stand-in ("e" and "x" stand only at its ends), and one made
+// of the line's other text would hold one of its two copies of K whole on
+// one side of the cut, in a run of Q and q of the line, none of which
+// holds K. After an odd run of backslashes the last one escapes the word's
+// "=", and outside quotes would take a stand-in's "e" into a token of its
+// own: there the "=" stays and the stand-in takes the place of the rest.
+// The tests run the library between standing in and restoring, against
+// the line with its words replaced by atoms of a letter the line lacks.
 struct ProtectedLine {
     std::string text;                // what the library parses
-    std::string marker;              // begins every stand-in; found nowhere in the original line
+    std::string marker;              // "e" K "w" K, which begins every stand-in
     std::vector<std::string> words;  // the words, in order: stand-in i is marker + i + "x"
+                                     // (after a backslash, the word without its "=")
 };
 
+// Linear in the line's length.
 ProtectedLine ProtectEncodedWords(const std::string& line);
 
-// A field of a recipient parsed from protected.text, with every stand-in
-// replaced by its word as written.
+// A field of a recipient parsed from protected.text, or a text the library
+// formatted from such recipients, with every stand-in replaced by its word
+// as written.
 std::string RestoreEncodedWords(const std::string& field, const ProtectedLine& protectedLine);
 
 // A word that stays as written, and why.

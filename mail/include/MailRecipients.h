@@ -23,9 +23,9 @@
 std::string DecodeDisplayName(const std::string& name, EncodedWordDecoder* pDecoder,
                               std::vector<EncodedWordFailure>* pFailures);
 
-// Every recipient's fields restored, names decoded, as above; the words that
-// stay as written are added to *pFailures in the order of the recipients.
-void RestoreRecipients(const ProtectedLine& protectedLine, EncodedWordDecoder* pDecoder,
-                       std::vector<Recipient>* pRecipients, std::vector<EncodedWordFailure>* pFailures);
+// The recipient's fields restored, its name decoded, as above; the words
+// that stay as written are added to *pFailures.
+void RestoreRecipient(const ProtectedLine& protectedLine, EncodedWordDecoder* pDecoder, Recipient* pRecipient,
+                      std::vector<EncodedWordFailure>* pFailures);
 
 #endif

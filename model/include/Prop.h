@@ -74,6 +74,10 @@ public:
     // property is unchanged.
     HRESULT SetValue(uint32_t ulTag, const PropValueUnion& value);
 
+    // SetValue of a PT_STRING8 tag with the cch bytes at pch (none of them
+    // zero; no terminator needed) as its string, without measuring it.
+    HRESULT SetString(uint32_t ulTag, const char* pch, size_t cch);
+
     // SetValue with other's tag and value; a string kept in other itself
     // is copied as its storage, without measuring it again.
     HRESULT CopyFrom(const CProp& other);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "Prop.h"
 
@@ -30,6 +31,13 @@ public:
     // tag. E_OUTOFMEMORY when a copy fails; that property is then as it
     // was before the call (absent, or its old value).
     HRESULT SetProps(uint32_t cValues, const SPropValue* pValues);
+
+    // A recipient without properties takes those a parse gives it: the
+    // display name, the address type and the address, each only when not
+    // empty (the texts hold no zero byte). E_OUTOFMEMORY when a copy
+    // fails; the properties stored by then stay. E_FAIL for a recipient
+    // that has properties already.
+    HRESULT SetParsed(std::string_view name, std::string_view type, std::string_view address);
 
     // Hands out a new array (release with delete[]) of shallow records:
     // without a tag array every property in tag order; with one, one record

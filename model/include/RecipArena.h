@@ -11,7 +11,8 @@
 // block's recipient from a heap one by the slot word in front of it.
 //
 // Threads: one arena is used by one thread at a time (the parse that owns
-// it); the recipients it made may be deleted on any threads at once.
+// it); the recipients it made may be deleted on any threads at once, also
+// while the arena restarts.
 #ifndef RECIPLINE_MODEL_RECIPARENA_H
 #define RECIPLINE_MODEL_RECIPARENA_H
 
@@ -34,8 +35,19 @@ public:
     // A new recipient without properties. Throws std::bad_alloc.
     CRecip* New();
 
+    // Begins the next parse with an arena kept from the last one: when
+    // every recipient of the block in use has been deleted, and the block
+    // is small, it is made again from its start, which spares an
+    // allocation and a free per parse; otherwise it is let go (its
+    // recipients keep it alive) and the next block has room for
+    // cExpected.
+    void Restart(uint32_t cExpected);
+
     // The most recipients of one block.
     static constexpr uint32_t kMostSlots = 256;
+    // The most recipients of a block that Restart makes again: what a
+    // parser keeps between parses stays a few kilobytes.
+    static constexpr uint32_t kMostKeptSlots = 32;
 
 private:
     friend class CRecip;

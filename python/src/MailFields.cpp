@@ -55,6 +55,6 @@ FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::
     // The names as the command gives them; the words that stay as written
     // are not reported here.
     std::vector<EncodedWordFailure> failures;
-    RestoreRecipients(protectedLine, &ThreadDecoder(), pRecipients, &failures);
+    for (Recipient& r : *pRecipients) RestoreRecipient(protectedLine, &ThreadDecoder(), &r, &failures);
     return FieldStatus::Ok;
 }

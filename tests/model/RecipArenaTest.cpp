@@ -85,6 +85,72 @@ TEST(RecipArena, NoRoomForABlockThrowsAndHoldsNothing)
     EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
 }
 
+// A kept arena makes its block again only once every recipient of it is
+// gone; while one lives, the block stays with it and a new one is made.
+TEST(RecipArena, RestartMakesTheBlockAgainOnlyWhenItsRecipientsAreGone)
+{
+    const size_t cbBefore = failalloc::LiveBytes();
+    {
+        RecipArena arena(4);
+        CRecip* first = MakeNamed(arena, "a");
+        CRecip* second = MakeNamed(arena, "b");
+        delete first;
+        delete second;
+        const size_t cbHeld = failalloc::LiveBytes();
+        arena.Restart(4);
+        CRecip* again = MakeNamed(arena, "c");
+        EXPECT_EQ(again, first);  // the same slot, no new block
+        EXPECT_EQ(failalloc::LiveBytes(), cbHeld);
+
+        arena.Restart(4);  // "c" still lives: its block stays with it
+        CRecip* other = MakeNamed(arena, "d");
+        EXPECT_NE(other, again);
+        EXPECT_STREQ(again->FindString(PR_DISPLAY_NAME), "c");
+        delete again;
+        delete other;
+    }
+    EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
+}
+
+// A block larger than what a parser keeps is let go at the restart.
+TEST(RecipArena, RestartLetsALargeBlockGo)
+{
+    const size_t cbBefore = failalloc::LiveBytes();
+    RecipArena arena(RecipArena::kMostKeptSlots + 1);
+    delete MakeNamed(arena, "a");
+    arena.Restart(1);
+    EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
+}
+
+// Parses one after another with one arena, their recipients deleted on
+// other threads meanwhile: a restart sees a block as free only after every
+// recipient in it is gone (the tsan suite runs this).
+TEST(Threads, ArenaRestartsWhileRecipientsAreDeletedElsewhere)
+{
+    constexpr int kRounds = 2000;
+    RecipArena arena(4);
+    std::vector<std::thread> deleters;
+    for (int round = 0; round < kRounds; ++round) {
+        arena.Restart(4);
+        std::vector<CRecip*> made;
+        const std::string name = "round " + std::to_string(round);
+        for (int i = 0; i < 3; ++i) made.push_back(MakeNamed(arena, name));
+        deleters.emplace_back([made, name] {
+            for (CRecip* recip : made) {
+                if (recip->FindString(PR_DISPLAY_NAME) != name) {
+                    ADD_FAILURE() << "a recipient changed";
+                }
+                delete recip;
+            }
+        });
+        if (deleters.size() == 8) {
+            for (std::thread& thread : deleters) thread.join();
+            deleters.clear();
+        }
+    }
+    for (std::thread& thread : deleters) thread.join();
+}
+
 // The recipients of one block, handed to several threads and deleted there
 // at once: the block's count is shared between them (the tsan suite runs
 // this).

@@ -5,7 +5,9 @@
 // from a few bytes to hundreds of kilobytes and keep getting longer, so the
 // process-wide scanner buffer size keeps being raised while other threads'
 // scanners read it. One variant runs with the trace switch on, so the
-// logging state sees its first use from many threads at once.
+// logging state sees its first use from many threads at once; another
+// switches the parse's fast path on and off all the while, which changes
+// no result.
 //
 // Built in every configuration; the tsan preset is where it earns its
 // keep. RECIPLINE_THREAD_SECONDS sets the length of each variant (2 s).
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "CallerBuffer.h"
+#include "FastParse.h"
 #include "Platform.h"
 #include "RecipHelpers.h"
 #include "TestText.h"
@@ -149,7 +152,7 @@ struct Mismatches {
 
 // Each thread parses with a parser of its own, or all with one: a parser
 // keeps its scanner for its next parse, and the threads hand it on.
-void RunThreads(bool bTrace, bool bSharedParser = false)
+void RunThreads(bool bTrace, bool bSharedParser = false, bool bSwitchFastParse = false)
 {
     IRecipParser* parser = nullptr;
     ASSERT_EQ(CreateIRecipParser(&parser), S_OK);
@@ -203,7 +206,20 @@ void RunThreads(bool bTrace, bool bSharedParser = false)
             if (own != shared) own->Release();
         });
     }
+    std::atomic<bool> bParsing{true};
+    std::thread switcher;
+    if (bSwitchFastParse) {
+        switcher = std::thread([&] {
+            for (bool bOn = false; bParsing.load(); bOn = !bOn) {
+                SetFastParseEnabled(bOn);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            SetFastParseEnabled(true);
+        });
+    }
     for (std::thread& th : threads) th.join();
+    bParsing = false;
+    if (switcher.joinable()) switcher.join();
     if (shared) shared->Release();
     g_bTraceEnabled = 0;
 
@@ -363,6 +379,11 @@ TEST(Threads, ResultsEqualTheSingleThreadedOnes)
 TEST(Threads, OneParserForAllThreads)
 {
     RunThreads(false, true);
+}
+
+TEST(Threads, FastPathSwitchedWhileParsing)
+{
+    RunThreads(false, true, true);
 }
 
 TEST(Threads, WithTracingOn)
