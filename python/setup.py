@@ -35,7 +35,9 @@ rpath = [] if os.path.realpath(libdir) in {os.path.realpath(d) for d in system} 
 extension = Extension(
     "recipline._recipline",
     sources=[os.path.relpath(os.path.join(TOP, f), HERE) for f in LISTS["sources"]],
-    include_dirs=[os.path.join(TOP, d) for d in LISTS["include_dirs"]],
+    # recipline.h as the build's own folders include it (the installed copy
+    # is recipline/recipline.h).
+    include_dirs=[os.path.join(TOP, d) for d in LISTS["include_dirs"]] + [os.path.join(TOP, "interface")],
     extra_compile_args=["-std=c++17", "-fvisibility=hidden"] + pkg_config("--cflags"),
     extra_link_args=pkg_config("--libs"),
     runtime_library_dirs=rpath,
