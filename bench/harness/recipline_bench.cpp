@@ -291,14 +291,12 @@ int RunGrowth(IRecipParser* parser, const std::vector<size_t>& sizes, double bud
         }
         double tGetAt = bench_now() - t0;
 
-        std::vector<char> buf(line.size() * 2 + 4096);
-        int32_t cch = 0;
+        OutBuffer buf;
+        buf.bytes.resize(line.size() * 2 + 4096);
+        size_t cch = 0;
         t0 = bench_now();
-        hr = parser->Format(list, 2, 0, buf.data(), static_cast<int32_t>(buf.size()), &cch);
-        if (hr == TYPE_E_BUFFERTOOSMALL) {
-            buf.resize(static_cast<size_t>(cch));
-            hr = parser->Format(list, 2, 0, buf.data(), cch, &cch);
-        }
+        hr =
+            FetchInto(buf, &cch, [&](char* b, int32_t cb, int32_t* p) { return parser->Format(list, 2, 0, b, cb, p); });
         double tFormat = bench_now() - t0;
         list->Release();
 
