@@ -25,7 +25,8 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    // A run of the old marker's letters, one word at the end.
+    // "ewQ" and a long run of "q", one word at the end: a marker grown a letter
+    // at a time until it is absent would search the line once per letter.
     {"marker_run", "ewQ", "q", " =?utf-8?Q?a?= <a@b>"},
     // Stand-ins of every length already in the line.
     {"stand_ins", "", "ewQ0x eQwQ0x ewQq1x eqwq2x ", " =?utf-8?Q?a?= <a@b>"},

@@ -58,6 +58,9 @@ struct ClockReading {
     char szTimeOfDay[16];
 };
 ClockReading ReadClock();
+// The system's clock itself, which ReadClock reads (win32/SystemClock.cpp,
+// posix/SystemClock.cpp); a test's clock falls back to it too.
+ClockReading ReadSystemClock();
 
 // The local date and time of ReadClock() as the runtime's time-to-text
 // conversion gives it, e.g. "Wed Jan  2 02:03:55 1980\n" (24 characters

@@ -1,25 +1,13 @@
-// Clock.cpp: the clock read behind the time texts (Text.cpp), alone in
-// this file so that a test executable can link a clock of its own in its
-// place.
-#include <time.h>
-
-#include <cstdio>
-
+// Clock.cpp: the clock the time texts (Text.cpp) read, alone in this
+// file so that a test executable can link a clock of its own in its
+// place; the module always has this one, the system's.
 #include "../Platform.h"
 
 namespace plat {
 
 ClockReading ReadClock()
 {
-    struct timespec ts = {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    ClockReading now = {};
-    now.seconds = ts.tv_sec;
-    now.millis = static_cast<int>(ts.tv_nsec / 1000000);
-    struct tm tm = {};
-    localtime_r(&ts.tv_sec, &tm);
-    std::snprintf(now.szTimeOfDay, sizeof now.szTimeOfDay, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return now;
+    return ReadSystemClock();
 }
 
 }  // namespace plat

@@ -1,24 +1,13 @@
-// Clock.cpp: the runtime's clock reads behind the time texts (Text.cpp),
-// alone in this file so that a test executable can link a clock of its
-// own in their place.
-#include <sys/timeb.h>
-#include <time.h>
-
+// Clock.cpp: the clock the time texts (Text.cpp) read, alone in this
+// file so that a test executable can link a clock of its own in its
+// place; the module always has this one, the system's.
 #include "../Platform.h"
 
 namespace plat {
 
 ClockReading ReadClock()
 {
-    ClockReading now = {};
-    __time64_t seconds = 0;
-    _time64(&seconds);
-    now.seconds = seconds;
-    if (_strtime_s(now.szTimeOfDay, sizeof now.szTimeOfDay) != 0) now.szTimeOfDay[0] = 0;
-    struct __timeb64 tb = {};
-    _ftime64_s(&tb);
-    now.millis = tb.millitm;
-    return now;
+    return ReadSystemClock();
 }
 
 }  // namespace plat

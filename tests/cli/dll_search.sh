@@ -11,13 +11,7 @@ command=("$@")
 exe=${command[$((${#command[@]} - 1))]}
 unset "command[$((${#command[@]} - 1))]"
 dll=$(dirname "$exe")/recipline.dll
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+. "$(dirname "$0")/script_support.sh"
 mkdir "$work/bin" "$work/cwd"
 cp "$exe" "$work/bin/recipline.exe"
 cp "$dll" "$work/cwd/recipline.dll"
@@ -42,5 +36,4 @@ cp "$dll" "$work/bin/recipline.dll"
     fail "the DLL beside the program: exit status $?: $(cat "$work/err")"
 grep -qi 'bin.recipline\.dll' "$work/out" || fail "the DLL beside the program: $(cat "$work/out")"
 
-echo "dll_search.sh: $failed failed"
-[ $failed = 0 ]
+finish

@@ -22,13 +22,7 @@ for part in "${command[@]}"; do
     case $part in wine | */wine) under_wine=1 ;; esac
 done
 [ $under_wine = 1 ] || ulimit -v 2097152
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+. "$(dirname "$0")/script_support.sh"
 
 for mb in 20 40 80 200; do
     recipients=$(((mb << 20) / 4))
@@ -80,5 +74,4 @@ for mb in 20 40 80 200; do
     echo "check, $mb MB: $first, exit status $status"
 done
 
-echo "huge_lines.sh: $failed failed"
-[ $failed = 0 ]
+finish

@@ -7,13 +7,7 @@
 #   long_tables.sh COMMAND...
 set -u
 command=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+. "$(dirname "$0")/script_support.sh"
 
 # 10,000 fields of one recipient, the last with a long name.
 {
@@ -43,5 +37,4 @@ fail() {
 [ "$(tail -n 1 "$work/out")" = '9999  A Much Longer Name  SMTP  z@b' ] ||
     fail "parse: last row $(tail -n 1 "$work/out")"
 
-echo "long_tables.sh: $failed failed"
-[ $failed = 0 ]
+finish

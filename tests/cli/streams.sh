@@ -6,13 +6,7 @@
 # Windows build).
 set -u
 command=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
+. "$(dirname "$0")/script_support.sh"
 
 # A full disk: a message naming the reason, and status 3, for a short
 # output (written at the end) and for a long one (written as it goes).
@@ -50,5 +44,4 @@ status=$?
 [ $status = 1 ] || fail "-V without a library: exit status $status, expected 1"
 grep -q '^recipline: cannot load the library' "$work/err" || fail "-V without a library: $(cat "$work/err")"
 
-echo "streams.sh: $failed failed"
-[ $failed = 0 ]
+finish

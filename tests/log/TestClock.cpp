@@ -11,7 +11,6 @@
 #include "Platform.h"
 
 #if defined(_WIN32)
-#include <sys/timeb.h>
 #include <windows.h>
 #endif
 
@@ -45,30 +44,6 @@ int64_t ChosenBaseMs()
         return seconds * 1000 - SteadyMs();
     }();
     return base;
-}
-
-// The real clock's reading, as the platform layer's own makes it.
-plat::ClockReading RealReading()
-{
-    plat::ClockReading now = {};
-#if defined(_WIN32)
-    __time64_t seconds = 0;
-    _time64(&seconds);
-    now.seconds = seconds;
-    if (_strtime_s(now.szTimeOfDay, sizeof now.szTimeOfDay) != 0) now.szTimeOfDay[0] = 0;
-    struct __timeb64 tb = {};
-    _ftime64_s(&tb);
-    now.millis = tb.millitm;
-#else
-    struct timespec ts = {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    now.seconds = ts.tv_sec;
-    now.millis = static_cast<int>(ts.tv_nsec / 1000000);
-    struct tm tm = {};
-    localtime_r(&ts.tv_sec, &tm);
-    std::snprintf(now.szTimeOfDay, sizeof now.szTimeOfDay, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-#endif
-    return now;
 }
 
 // The reading of a chosen instant: its time of day in the zone the real
@@ -141,5 +116,5 @@ plat::ClockReading plat::ReadClock()
     if (stopped != testclock::kRunning) return testclock::ReadingAt(stopped);
     const int64_t base = testclock::ChosenBaseMs();
     if (base != testclock::kRunning) return testclock::ReadingAt(base + testclock::SteadyMs());
-    return testclock::RealReading();
+    return plat::ReadSystemClock();
 }
