@@ -9,6 +9,7 @@
 #include "Diagnostics.h"
 #include "Recip.h"
 #include "RecipArena.h"
+#include "RecipSequence.h"
 #include "Unquote.h"
 
 void SetDone(ParseContext* context)
@@ -106,8 +107,6 @@ void KeepBadToken(ParseContext* context, const char* text)
 
 namespace {
 
-constexpr size_t kFirstRoom = 4;
-
 SPropValue StringProp(uint32_t ulTag, std::string& value)
 {
     SPropValue prop{};
@@ -153,10 +152,8 @@ void CompleteRecipient(ParseContext* context)
     context->addressType.clear();
     context->address.clear();
     context->comment.clear();
-    // Most lines hold a few recipients: room for four at once saves the
-    // sequence growing from one to two to four; beyond that it doubles.
-    std::vector<CRecip*>& out = *context->outList;
-    if (out.size() == out.capacity()) out.reserve(out.capacity() < kFirstRoom ? kFirstRoom : 2 * out.capacity());
-    out.push_back(recip.get());
+    // Most lines' recipients fit the sequence's own room; beyond that it
+    // doubles.
+    context->outList->push_back(recip.get());
     recip.release();
 }
