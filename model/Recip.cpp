@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "RecipArena.h"
 #include "RecipTrace.h"
 
 namespace {
@@ -145,7 +146,7 @@ HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
     return S_OK;
 }
 
-HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::string_view address)
+HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::string_view address, RecipArena* pArena)
 {
     // The three fit the recipient's own room, in tag order.
     if (m_cProps != 0) return E_FAIL;
@@ -154,7 +155,16 @@ HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::str
     for (uint32_t i = 0; i < kInlineProps; ++i) {
         if (texts[i].empty()) continue;
         CProp* prop = new (m_pProps + m_cProps) CProp();
-        if (prop->SetString(tags[i], texts[i].data(), texts[i].size()) != S_OK) {
+        if (pArena && !CProp::FitsInline(texts[i].size())) {
+            char* psz = nullptr;
+            try {
+                psz = pArena->Text(texts[i].data(), texts[i].size());
+            } catch (const std::bad_alloc&) {
+                prop->~CProp();
+                return E_OUTOFMEMORY;
+            }
+            prop->AdoptArenaText(tags[i], psz);
+        } else if (prop->SetString(tags[i], texts[i].data(), texts[i].size()) != S_OK) {
             prop->~CProp();
             return E_OUTOFMEMORY;
         }

@@ -107,6 +107,11 @@ void KeepBadToken(ParseContext* context, const char* text)
 
 namespace {
 
+bool HoldsNoZero(const std::string& text)
+{
+    return text.find('\0') == std::string::npos;
+}
+
 SPropValue StringProp(uint32_t ulTag, std::string& value)
 {
     SPropValue prop{};
@@ -139,15 +144,24 @@ void CompleteRecipient(ParseContext* context)
         context->displayName += context->comment;
         context->displayName += ')';
     }
-    // In tag order, all in one call: the recipient makes room once.
-    SPropValue props[3];
-    uint32_t cProps = 0;
-    if (!context->displayName.empty()) props[cProps++] = StringProp(PR_DISPLAY_NAME, context->displayName);
-    if (!context->addressType.empty()) props[cProps++] = StringProp(PR_ADDRTYPE, context->addressType);
-    if (!context->address.empty()) props[cProps++] = StringProp(PR_EMAIL_ADDRESS, context->address);
     // A property that cannot be stored fails the parse: a recipient must
     // not silently lose its address.
-    if (recip->SetProps(cProps, props) != S_OK) throw std::bad_alloc();
+    if (HoldsNoZero(context->displayName) && HoldsNoZero(context->addressType) && HoldsNoZero(context->address)) {
+        // The usual case: the texts go in as they are, long ones into the
+        // arena beside the recipient.
+        if (recip->SetParsed(context->displayName, context->addressType, context->address, &context->arena) != S_OK) {
+            throw std::bad_alloc();
+        }
+    } else {
+        // A text with a zero byte in it is stored up to that byte, as the
+        // host's strings are, and kept even when that leaves it empty.
+        SPropValue props[3];
+        uint32_t cProps = 0;
+        if (!context->displayName.empty()) props[cProps++] = StringProp(PR_DISPLAY_NAME, context->displayName);
+        if (!context->addressType.empty()) props[cProps++] = StringProp(PR_ADDRTYPE, context->addressType);
+        if (!context->address.empty()) props[cProps++] = StringProp(PR_EMAIL_ADDRESS, context->address);
+        if (recip->SetProps(cProps, props) != S_OK) throw std::bad_alloc();
+    }
     context->displayName.clear();
     context->addressType.clear();
     context->address.clear();
