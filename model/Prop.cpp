@@ -28,7 +28,7 @@ bool IsTagOnlyType(uint16_t nType)
 
 CProp::~CProp()
 {
-    ReleaseValue();
+    ReleaseOld(m_ulTag, m_storage[kInlineString - 1], Stored());
 }
 
 CProp::CProp(CProp&& other) noexcept : m_ulTag(0), m_storage()

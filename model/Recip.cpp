@@ -213,6 +213,13 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
 const CProp* CRecip::Find(uint32_t ulTag) const
 {
+    // A parsed recipient's few properties are fastest looked at in turn.
+    if (m_cProps <= kInlineProps) {
+        for (const CProp* prop = Begin(); prop != End(); ++prop) {
+            if (prop->Tag() == ulTag) return prop;
+        }
+        return nullptr;
+    }
     const uint32_t pos = Position(ulTag);
     return pos < m_cProps && m_pProps[pos].Tag() == ulTag ? m_pProps + pos : nullptr;
 }
