@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -50,12 +51,14 @@ void SetPlainAddress(ParseContext* context, std::string_view type, const char* t
 
 void SplitGroupWiseName(ParseContext* context, const char* text)
 {
-    const std::string token(text);
+    // The token's text lies in the parse's token texts, apart from the
+    // strings it is split into.
+    const std::string_view token(text);
     const size_t p = token.find(" <");
-    if (p == std::string::npos) return;
-    context->displayName.assign(token, 0, p);
+    if (p == std::string_view::npos) return;
+    context->displayName.assign(token.substr(0, p));
     const size_t g = token.find('>', p);
-    if (g != std::string::npos) context->address.assign(token, p + 2, g - (p + 2));
+    if (g != std::string_view::npos) context->address.assign(token.substr(p + 2, g - (p + 2)));
 }
 
 void StripEnclosingParentheses(std::string& text)

@@ -24,7 +24,7 @@ public:
     using const_iterator = CRecip* const*;
 
     // Pointers kept inside the sequence before it takes an array.
-    static constexpr size_t kInline = 8;
+    static constexpr size_t kInline = 16;
 
     RecipSequence() noexcept = default;
     ~RecipSequence();
