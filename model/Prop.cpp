@@ -200,3 +200,23 @@ void CProp::AdoptArenaText(uint32_t ulTag, char* psz) noexcept
     m_storage[kInlineString - 1] = kArenaText;
     m_ulTag = ulTag;
 }
+
+bool CProp::ConstructCopy(void* pWhere, const CProp& other) noexcept
+{
+    const uint16_t nType = PropType(other.m_ulTag);
+    if (nType == PT_UNICODE || nType == PT_BINARY) return false;
+    if (nType == PT_STRING8) {
+        const char cMarker = other.m_storage[kInlineString - 1];
+        if (cMarker == kOwnArray) return false;
+        if (cMarker == kArenaText) {
+            const PropValueUnion shared = other.Stored();
+            if (shared.lpszA) RecipArena::RetainText(shared.lpszA);
+        }
+    }
+    // Every other kind is its storage: an inline string with its marker,
+    // a shared text's pointer, a number, or the zeros of a tag-only type.
+    CProp* copy = new (pWhere) CProp(Uninitialised{});
+    copy->m_ulTag = other.m_ulTag;
+    std::memcpy(copy->m_storage, other.m_storage, kInlineString);
+    return true;
+}

@@ -32,6 +32,10 @@ CRecip::CRecip(const CRecip& other)
 {
     if (!Reserve(other.m_cProps)) throw std::bad_alloc();
     for (const CProp* prop = other.Begin(); prop != other.End(); ++prop) {
+        if (CProp::ConstructCopy(m_pProps + m_cProps, *prop)) {
+            ++m_cProps;
+            continue;
+        }
         CProp* copy = new (m_pProps + m_cProps) CProp();
         ++m_cProps;
         if (copy->CopyFrom(*prop) != S_OK) {

@@ -83,6 +83,12 @@ public:
     // an arena (RecipArena::Text) is shared, with a count of its own.
     HRESULT CopyFrom(const CProp& other);
 
+    // Constructs at pWhere a copy of other when that needs no allocation
+    // (a string kept in the property, a text of an arena, which is then
+    // shared, or a value that owns no memory) and returns true; otherwise
+    // constructs nothing and returns false (use CopyFrom).
+    static bool ConstructCopy(void* pWhere, const CProp& other) noexcept;
+
     // Whether a string of cch bytes is kept in the property itself.
     static bool FitsInline(size_t cch) { return cch < kInlineString; }
     // Takes a PT_STRING8 tag and a text of an arena, with the count that
@@ -109,6 +115,9 @@ private:
     // text of an arena.
     static constexpr char kOwnArray = 1;
     static constexpr char kArenaText = 2;
+
+    struct Uninitialised {};
+    explicit CProp(Uninitialised) : m_ulTag(0) {}
 
     bool IsInline() const { return PropType(m_ulTag) == PT_STRING8 && m_storage[kInlineString - 1] == 0; }
     PropValueUnion Stored() const;
