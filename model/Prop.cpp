@@ -28,6 +28,8 @@ bool IsTagOnlyType(uint16_t nType)
 
 CProp::~CProp()
 {
+    // Most properties are strings kept in the property itself: nothing to free.
+    if (PropType(m_ulTag) == PT_STRING8 && m_storage[kInlineString - 1] == 0) return;
     ReleaseOld(m_ulTag, m_storage[kInlineString - 1], Stored());
 }
 

@@ -31,14 +31,11 @@ void RecipSequence::reserve(size_t cWanted)
     m_cCapacity = cWanted;
 }
 
-void RecipSequence::push_back(CRecip* pRecip)
+void RecipSequence::Grow()
 {
-    if (m_cSize == m_cCapacity) {
-        const size_t cMost = max_size();
-        if (m_cSize == cMost) throw std::length_error("RecipSequence::push_back");
-        reserve(m_cCapacity > cMost / 2 ? cMost : 2 * m_cCapacity);
-    }
-    m_pItems[m_cSize++] = pRecip;
+    const size_t cMost = max_size();
+    if (m_cSize == cMost) throw std::length_error("RecipSequence::push_back");
+    reserve(m_cCapacity > cMost / 2 ? cMost : 2 * m_cCapacity);
 }
 
 RecipSequence::iterator RecipSequence::erase(iterator first, iterator last) noexcept
@@ -71,6 +68,15 @@ void RecipSequence::swap(RecipSequence& other) noexcept
         std::swap(m_pItems, other.m_pItems);
         std::swap(m_cSize, other.m_cSize);
         std::swap(m_cCapacity, other.m_cCapacity);
+        return;
+    }
+    // A parse's sequence goes to a new, empty list: one move is enough.
+    if (other.empty() && other.IsInline()) {
+        other.TakeOver(*this);
+        return;
+    }
+    if (empty() && IsInline()) {
+        TakeOver(other);
         return;
     }
     RecipSequence held;
