@@ -31,11 +31,14 @@ void RecipSequence::reserve(size_t cWanted)
     m_cCapacity = cWanted;
 }
 
-void RecipSequence::Grow()
+void RecipSequence::push_back(CRecip* pRecip)
 {
-    const size_t cMost = max_size();
-    if (m_cSize == cMost) throw std::length_error("RecipSequence::push_back");
-    reserve(m_cCapacity > cMost / 2 ? cMost : 2 * m_cCapacity);
+    if (m_cSize == m_cCapacity) {
+        const size_t cMost = max_size();
+        if (m_cSize == cMost) throw std::length_error("RecipSequence::push_back");
+        reserve(m_cCapacity > cMost / 2 ? cMost : 2 * m_cCapacity);
+    }
+    m_pItems[m_cSize++] = pRecip;
 }
 
 RecipSequence::iterator RecipSequence::erase(iterator first, iterator last) noexcept
@@ -68,15 +71,6 @@ void RecipSequence::swap(RecipSequence& other) noexcept
         std::swap(m_pItems, other.m_pItems);
         std::swap(m_cSize, other.m_cSize);
         std::swap(m_cCapacity, other.m_cCapacity);
-        return;
-    }
-    // A parse's sequence goes to a new, empty list: one move is enough.
-    if (other.empty() && other.IsInline()) {
-        other.TakeOver(*this);
-        return;
-    }
-    if (empty() && IsInline()) {
-        TakeOver(other);
         return;
     }
     RecipSequence held;

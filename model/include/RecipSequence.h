@@ -50,11 +50,7 @@ public:
     // std::length_error beyond max_size(); the sequence is then as it was.
     void reserve(size_t cWanted);
     // Appends; throws as reserve does, leaving the sequence as it was.
-    void push_back(CRecip* pRecip)
-    {
-        if (m_cSize == m_cCapacity) Grow();
-        m_pItems[m_cSize++] = pRecip;
-    }
+    void push_back(CRecip* pRecip);
     // Removes the pointers in [first, last) and returns where the next one
     // now is. Nothing is allocated or freed.
     iterator erase(iterator first, iterator last) noexcept;
@@ -66,8 +62,6 @@ public:
 
 private:
     bool IsInline() const { return m_pItems == m_inline; }
-    // Room for one more, by doubling. Throws as reserve does.
-    void Grow();
     // Takes other's pointers over; this sequence is empty and inline when
     // called, and other is left so.
     void TakeOver(RecipSequence& other) noexcept;
