@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "RecipArena.h"
+
 bool IsTagOnlyType(uint16_t nType)
 {
     switch (nType) {
@@ -26,7 +28,9 @@ bool IsTagOnlyType(uint16_t nType)
 
 CProp::~CProp()
 {
-    ReleaseValue();
+    // Most properties are strings kept in the property itself: nothing to free.
+    if (PropType(m_ulTag) == PT_STRING8 && m_storage[kInlineString - 1] == 0) return;
+    ReleaseOld(m_ulTag, m_storage[kInlineString - 1], Stored());
 }
 
 CProp::CProp(CProp&& other) noexcept : m_ulTag(0), m_storage()
@@ -73,17 +77,25 @@ void CProp::TakeOver(CProp& other) noexcept
     other.Store(PropValueUnion());
 }
 
-void CProp::ReleaseValue()
+void CProp::ReleaseOld(uint32_t ulOldTag, char cOldMarker, const PropValueUnion& old) noexcept
 {
-    const PropValueUnion value = Stored();
-    switch (PropType(m_ulTag)) {
+    switch (PropType(ulOldTag)) {
     case PT_STRING8:
-        if (!IsInline()) delete[] value.lpszA;
+        if (cOldMarker == kOwnArray) {
+            delete[] old.lpszA;
+        } else if (cOldMarker == kArenaText && old.lpszA) {
+            RecipArena::ReleaseText(old.lpszA);
+        }
         break;
-    case PT_UNICODE: delete[] value.lpszW; break;
-    case PT_BINARY: delete[] value.bin.lpb; break;
+    case PT_UNICODE: delete[] old.lpszW; break;
+    case PT_BINARY: delete[] old.bin.lpb; break;
     default: break;
     }
+}
+
+void CProp::ReleaseValue()
+{
+    ReleaseOld(m_ulTag, m_storage[kInlineString - 1], Stored());
     m_ulTag = 0;
     Store(PropValueUnion());
 }
@@ -102,19 +114,13 @@ HRESULT CProp::SetValue(uint32_t ulTag, const PropValueUnion& value)
             // own storage or in the array it owns, and the storage holds
             // the pointer to that array: the old value is noted, the text
             // moved in, and only then is the old array freed.
-            const bool bOldArray = PropType(m_ulTag) == PT_STRING8 && !IsInline();
             const uint32_t ulOldTag = m_ulTag;
+            const char cOldMarker = m_storage[kInlineString - 1];
             const PropValueUnion old = Stored();
             std::memmove(m_storage, src, n);
             m_storage[kInlineString - 1] = 0;
             m_ulTag = ulTag;
-            if (bOldArray) {
-                delete[] old.lpszA;
-            } else if (PropType(ulOldTag) == PT_UNICODE) {
-                delete[] old.lpszW;
-            } else if (PropType(ulOldTag) == PT_BINARY) {
-                delete[] old.bin.lpb;
-            }
+            ReleaseOld(ulOldTag, cOldMarker, old);
             return S_OK;
         }
         copy.lpszA = new (std::nothrow) char[n];
@@ -147,20 +153,14 @@ HRESULT CProp::SetString(uint32_t ulTag, const char* pch, size_t cch)
 {
     if (cch < kInlineString) {
         // As SetValue: the text may be this property's own.
-        const bool bOldArray = PropType(m_ulTag) == PT_STRING8 && !IsInline();
         const uint32_t ulOldTag = m_ulTag;
+        const char cOldMarker = m_storage[kInlineString - 1];
         const PropValueUnion old = Stored();
         std::memmove(m_storage, pch, cch);
         m_storage[cch] = 0;
         m_storage[kInlineString - 1] = 0;
         m_ulTag = ulTag;
-        if (bOldArray) {
-            delete[] old.lpszA;
-        } else if (PropType(ulOldTag) == PT_UNICODE) {
-            delete[] old.lpszW;
-        } else if (PropType(ulOldTag) == PT_BINARY) {
-            delete[] old.bin.lpb;
-        }
+        ReleaseOld(ulOldTag, cOldMarker, old);
         return S_OK;
     }
     PropValueUnion copy = {};
@@ -178,9 +178,47 @@ HRESULT CProp::SetString(uint32_t ulTag, const char* pch, size_t cch)
 HRESULT CProp::CopyFrom(const CProp& other)
 {
     if (&other == this) return S_OK;
+    if (PropType(other.m_ulTag) == PT_STRING8 && other.m_storage[kInlineString - 1] == kArenaText) {
+        const PropValueUnion shared = other.Stored();
+        if (shared.lpszA) RecipArena::RetainText(shared.lpszA);
+        ReleaseValue();
+        std::memcpy(m_storage, other.m_storage, kInlineString);
+        m_ulTag = other.m_ulTag;
+        return S_OK;
+    }
     if (!other.IsInline()) return SetValue(other.m_ulTag, other.Value());
     ReleaseValue();
     std::memcpy(m_storage, other.m_storage, kInlineString);
     m_ulTag = other.m_ulTag;
     return S_OK;
+}
+
+void CProp::AdoptArenaText(uint32_t ulTag, char* psz) noexcept
+{
+    ReleaseValue();
+    PropValueUnion value = {};
+    value.lpszA = psz;
+    Store(value);
+    m_storage[kInlineString - 1] = kArenaText;
+    m_ulTag = ulTag;
+}
+
+bool CProp::ConstructCopy(void* pWhere, const CProp& other) noexcept
+{
+    const uint16_t nType = PropType(other.m_ulTag);
+    if (nType == PT_UNICODE || nType == PT_BINARY) return false;
+    if (nType == PT_STRING8) {
+        const char cMarker = other.m_storage[kInlineString - 1];
+        if (cMarker == kOwnArray) return false;
+        if (cMarker == kArenaText) {
+            const PropValueUnion shared = other.Stored();
+            if (shared.lpszA) RecipArena::RetainText(shared.lpszA);
+        }
+    }
+    // Every other kind is its storage: an inline string with its marker,
+    // a shared text's pointer, a number, or the zeros of a tag-only type.
+    CProp* copy = new (pWhere) CProp(Uninitialised{});
+    copy->m_ulTag = other.m_ulTag;
+    std::memcpy(copy->m_storage, other.m_storage, kInlineString);
+    return true;
 }

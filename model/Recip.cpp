@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "RecipArena.h"
 #include "RecipTrace.h"
 
 namespace {
@@ -31,6 +32,10 @@ CRecip::CRecip(const CRecip& other)
 {
     if (!Reserve(other.m_cProps)) throw std::bad_alloc();
     for (const CProp* prop = other.Begin(); prop != other.End(); ++prop) {
+        if (CProp::ConstructCopy(m_pProps + m_cProps, *prop)) {
+            ++m_cProps;
+            continue;
+        }
         CProp* copy = new (m_pProps + m_cProps) CProp();
         ++m_cProps;
         if (copy->CopyFrom(*prop) != S_OK) {
@@ -145,7 +150,7 @@ HRESULT CRecip::SetProps(uint32_t cValues, const SPropValue* pValues)
     return S_OK;
 }
 
-HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::string_view address)
+HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::string_view address, RecipArena* pArena)
 {
     // The three fit the recipient's own room, in tag order.
     if (m_cProps != 0) return E_FAIL;
@@ -154,7 +159,16 @@ HRESULT CRecip::SetParsed(std::string_view name, std::string_view type, std::str
     for (uint32_t i = 0; i < kInlineProps; ++i) {
         if (texts[i].empty()) continue;
         CProp* prop = new (m_pProps + m_cProps) CProp();
-        if (prop->SetString(tags[i], texts[i].data(), texts[i].size()) != S_OK) {
+        if (pArena && !CProp::FitsInline(texts[i].size())) {
+            char* psz = nullptr;
+            try {
+                psz = pArena->Text(texts[i].data(), texts[i].size());
+            } catch (const std::bad_alloc&) {
+                prop->~CProp();
+                return E_OUTOFMEMORY;
+            }
+            prop->AdoptArenaText(tags[i], psz);
+        } else if (prop->SetString(tags[i], texts[i].data(), texts[i].size()) != S_OK) {
             prop->~CProp();
             return E_OUTOFMEMORY;
         }
@@ -203,6 +217,13 @@ HRESULT CRecip::GetProps(const SPropTagArray* pTags, uint32_t* pcValues, SPropVa
 
 const CProp* CRecip::Find(uint32_t ulTag) const
 {
+    // A parsed recipient's few properties are fastest looked at in turn.
+    if (m_cProps <= kInlineProps) {
+        for (const CProp* prop = Begin(); prop != End(); ++prop) {
+            if (prop->Tag() == ulTag) return prop;
+        }
+        return nullptr;
+    }
     const uint32_t pos = Position(ulTag);
     return pos < m_cProps && m_pProps[pos].Tag() == ulTag ? m_pProps + pos : nullptr;
 }

@@ -3,15 +3,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "Recip.h"
 
 // A block: this header, then its slots. Each slot is one word naming the
-// block, then a recipient.
+// block, then a recipient; in a text block, one word naming the block, then
+// a text and its terminator, padded to a word.
 struct RecipBlock {
-    // The recipients made in the block and not yet deleted, plus one while
-    // an arena still makes recipients in it.
+    // The recipients (texts) made in the block and not yet let go, plus one
+    // while an arena still makes them in it.
     std::atomic<uint32_t> cRefs;
 };
 
@@ -37,6 +39,27 @@ void ReleaseBlock(RecipBlock* pBlock) noexcept
     }
 }
 
+RecipBlock* NewBlock(size_t cbBody)
+{
+    void* raw = ::operator new(kBlockHeader + cbBody);
+    return new (raw) RecipBlock{{1}};
+}
+
+char* TextAt(RecipBlock* pBlock, size_t cbOffset, const char* pch, size_t cch)
+{
+    char* pSlot = reinterpret_cast<char*>(pBlock) + kBlockHeader + cbOffset;
+    *reinterpret_cast<RecipBlock**>(pSlot) = pBlock;
+    char* psz = pSlot + kSlotWord;
+    std::memcpy(psz, pch, cch);
+    psz[cch] = 0;
+    return psz;
+}
+
+RecipBlock* TextBlock(const char* psz)
+{
+    return *reinterpret_cast<RecipBlock* const*>(psz - kSlotWord);
+}
+
 }  // namespace
 
 RecipArena::RecipArena(uint32_t cExpected) : m_cNextSlots(std::clamp<uint32_t>(cExpected, 1, kMostSlots)) {}
@@ -44,6 +67,39 @@ RecipArena::RecipArena(uint32_t cExpected) : m_cNextSlots(std::clamp<uint32_t>(c
 RecipArena::~RecipArena()
 {
     if (m_pBlock) ReleaseBlock(m_pBlock);
+    if (m_pText) ReleaseBlock(m_pText);
+}
+
+char* RecipArena::Text(const char* pch, size_t cch)
+{
+    if (cch > kTextBlock) {
+        // A block of its own, whose only count is the text's; the sum
+        // below cannot overflow for a text that lies in memory.
+        return TextAt(NewBlock(kSlotWord + cch + 1), 0, pch, cch);
+    }
+    const size_t cb = (kSlotWord + cch + 1 + kSlotWord - 1) / kSlotWord * kSlotWord;
+    if (cb > kTextBlock / 4) return TextAt(NewBlock(cb), 0, pch, cch);
+    if (!m_pText || m_cbTextUsed + cb > kTextBlock) {
+        RecipBlock* pNew = NewBlock(kTextBlock);
+        if (m_pText) ReleaseBlock(m_pText);
+        m_pText = pNew;
+        m_cbTextUsed = 0;
+    }
+    char* psz = TextAt(m_pText, m_cbTextUsed, pch, cch);
+    m_pText->cRefs.fetch_add(1, std::memory_order_relaxed);
+    m_cbTextUsed += cb;
+    return psz;
+}
+
+void RecipArena::RetainText(const char* psz) noexcept
+{
+    // The caller holds a count already, so the block cannot go meanwhile.
+    TextBlock(psz)->cRefs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RecipArena::ReleaseText(const char* psz) noexcept
+{
+    ReleaseBlock(TextBlock(psz));
 }
 
 void* RecipArena::Slot()
@@ -68,6 +124,7 @@ void* RecipArena::Slot()
 
 void RecipArena::Restart(uint32_t cExpected)
 {
+    RestartTexts();
     // The count is 1 when only this arena holds the block: every recipient
     // made in it is gone, and the acquire load orders their destructors,
     // on whatever threads they ran, before the slots are made again. Only
@@ -81,6 +138,18 @@ void RecipArena::Restart(uint32_t cExpected)
     m_cUsed = 0;
     m_cSlots = 0;
     m_cNextSlots = std::clamp<uint32_t>(cExpected, 1, kMostSlots);
+}
+
+void RecipArena::RestartTexts() noexcept
+{
+    // As for recipients: only this arena holds a block whose count is 1.
+    if (m_pText && m_pText->cRefs.load(std::memory_order_acquire) == 1) {
+        m_cbTextUsed = 0;
+        return;
+    }
+    if (m_pText) ReleaseBlock(m_pText);
+    m_pText = nullptr;
+    m_cbTextUsed = 0;
 }
 
 CRecip* RecipArena::New()

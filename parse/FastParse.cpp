@@ -420,7 +420,7 @@ void Append(RecipSequence& out, RecipArena& arena, const Entry& entry)
         }
         name = std::string_view(pName, n);
     }
-    if (recip->SetParsed(name, entry.type, entry.address) != S_OK) throw std::bad_alloc();
+    if (recip->SetParsed(name, entry.type, entry.address, &arena) != S_OK) throw std::bad_alloc();
     out.push_back(recip.get());
     recip.release();
 }

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "Diagnostics.h"
 #include "Recip.h"
 #include "RecipArena.h"
+#include "RecipSequence.h"
 #include "Unquote.h"
 
 void SetDone(ParseContext* context)
@@ -49,12 +51,14 @@ void SetPlainAddress(ParseContext* context, std::string_view type, const char* t
 
 void SplitGroupWiseName(ParseContext* context, const char* text)
 {
-    const std::string token(text);
+    // The token's text lies in the parse's token texts, apart from the
+    // strings it is split into.
+    const std::string_view token(text);
     const size_t p = token.find(" <");
-    if (p == std::string::npos) return;
-    context->displayName.assign(token, 0, p);
+    if (p == std::string_view::npos) return;
+    context->displayName.assign(token.substr(0, p));
     const size_t g = token.find('>', p);
-    if (g != std::string::npos) context->address.assign(token, p + 2, g - (p + 2));
+    if (g != std::string_view::npos) context->address.assign(token.substr(p + 2, g - (p + 2)));
 }
 
 void StripEnclosingParentheses(std::string& text)
@@ -106,7 +110,10 @@ void KeepBadToken(ParseContext* context, const char* text)
 
 namespace {
 
-constexpr size_t kFirstRoom = 4;
+bool HoldsNoZero(const std::string& text)
+{
+    return text.find('\0') == std::string::npos;
+}
 
 SPropValue StringProp(uint32_t ulTag, std::string& value)
 {
@@ -140,23 +147,30 @@ void CompleteRecipient(ParseContext* context)
         context->displayName += context->comment;
         context->displayName += ')';
     }
-    // In tag order, all in one call: the recipient makes room once.
-    SPropValue props[3];
-    uint32_t cProps = 0;
-    if (!context->displayName.empty()) props[cProps++] = StringProp(PR_DISPLAY_NAME, context->displayName);
-    if (!context->addressType.empty()) props[cProps++] = StringProp(PR_ADDRTYPE, context->addressType);
-    if (!context->address.empty()) props[cProps++] = StringProp(PR_EMAIL_ADDRESS, context->address);
     // A property that cannot be stored fails the parse: a recipient must
     // not silently lose its address.
-    if (recip->SetProps(cProps, props) != S_OK) throw std::bad_alloc();
+    if (HoldsNoZero(context->displayName) && HoldsNoZero(context->addressType) && HoldsNoZero(context->address)) {
+        // The usual case: the texts go in as they are, long ones into the
+        // arena beside the recipient.
+        if (recip->SetParsed(context->displayName, context->addressType, context->address, &context->arena) != S_OK) {
+            throw std::bad_alloc();
+        }
+    } else {
+        // A text with a zero byte in it is stored up to that byte, as the
+        // host's strings are, and kept even when that leaves it empty.
+        SPropValue props[3];
+        uint32_t cProps = 0;
+        if (!context->displayName.empty()) props[cProps++] = StringProp(PR_DISPLAY_NAME, context->displayName);
+        if (!context->addressType.empty()) props[cProps++] = StringProp(PR_ADDRTYPE, context->addressType);
+        if (!context->address.empty()) props[cProps++] = StringProp(PR_EMAIL_ADDRESS, context->address);
+        if (recip->SetProps(cProps, props) != S_OK) throw std::bad_alloc();
+    }
     context->displayName.clear();
     context->addressType.clear();
     context->address.clear();
     context->comment.clear();
-    // Most lines hold a few recipients: room for four at once saves the
-    // sequence growing from one to two to four; beyond that it doubles.
-    std::vector<CRecip*>& out = *context->outList;
-    if (out.size() == out.capacity()) out.reserve(out.capacity() < kFirstRoom ? kFirstRoom : 2 * out.capacity());
-    out.push_back(recip.get());
+    // Most lines' recipients fit the sequence's own room; beyond that it
+    // doubles.
+    context->outList->push_back(recip.get());
     recip.release();
 }

@@ -13,10 +13,11 @@
 // system headers that the model's headers bring in on Windows (ATOM).
 class CRecip;
 class RecipArena;
+class RecipSequence;
 class RecipientFlexLexer;
 
 struct ParseContext {
-    std::vector<CRecip*>* outList;  // RecipSequence: completed recipients are appended here
+    RecipSequence* outList;  // completed recipients are appended here
     RecipientFlexLexer* lexer;
     RecipArena& arena;  // where completed recipients are made
     // In the parse's scratch storage (ParseScratch.h), which outlives it.

@@ -79,8 +79,21 @@ public:
     HRESULT SetString(uint32_t ulTag, const char* pch, size_t cch);
 
     // SetValue with other's tag and value; a string kept in other itself
-    // is copied as its storage, without measuring it again.
+    // is copied as its storage, without measuring it again, and a text of
+    // an arena (RecipArena::Text) is shared, with a count of its own.
     HRESULT CopyFrom(const CProp& other);
+
+    // Constructs at pWhere a copy of other when that needs no allocation
+    // (a string kept in the property, a text of an arena, which is then
+    // shared, or a value that owns no memory) and returns true; otherwise
+    // constructs nothing and returns false (use CopyFrom).
+    static bool ConstructCopy(void* pWhere, const CProp& other) noexcept;
+
+    // Whether a string of cch bytes is kept in the property itself.
+    static bool FitsInline(size_t cch) { return cch < kInlineString; }
+    // Takes a PT_STRING8 tag and a text of an arena, with the count that
+    // came with it, as its value, releasing the old value. Cannot fail.
+    void AdoptArenaText(uint32_t ulTag, char* psz) noexcept;
 
     uint32_t Tag() const { return m_ulTag; }
     // The value as the union gives it; a string kept in the property
@@ -98,12 +111,20 @@ private:
     // The last byte of the storage tells how a PT_STRING8 value is kept:
     // 0 (the terminator, or a byte after it) when the string is the
     // storage itself, kOwnArray when the storage holds a pointer to an
-    // array of its own.
+    // array of its own, kArenaText when it holds a pointer to a counted
+    // text of an arena.
     static constexpr char kOwnArray = 1;
+    static constexpr char kArenaText = 2;
+
+    struct Uninitialised {};
+    explicit CProp(Uninitialised) : m_ulTag(0) {}
 
     bool IsInline() const { return PropType(m_ulTag) == PT_STRING8 && m_storage[kInlineString - 1] == 0; }
     PropValueUnion Stored() const;
     void Store(const PropValueUnion& value);
+    // Frees an old value of the given tag and storage marker, once a new
+    // value has taken its place.
+    static void ReleaseOld(uint32_t ulOldTag, char cOldMarker, const PropValueUnion& old) noexcept;
     // Frees what the value owns and leaves the property empty (tag 0).
     void ReleaseValue();
     void TakeOver(CProp& other) noexcept;

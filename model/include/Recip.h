@@ -36,8 +36,10 @@ public:
     // display name, the address type and the address, each only when not
     // empty (the texts hold no zero byte). E_OUTOFMEMORY when a copy
     // fails; the properties stored by then stay. E_FAIL for a recipient
-    // that has properties already.
-    HRESULT SetParsed(std::string_view name, std::string_view type, std::string_view address);
+    // that has properties already. With an arena, a text too long to be
+    // kept in its property is made in the arena (RecipArena::Text).
+    HRESULT SetParsed(std::string_view name, std::string_view type, std::string_view address,
+                      RecipArena* pArena = nullptr);
 
     // Hands out a new array (release with delete[]) of shallow records:
     // without a tag array every property in tag order; with one, one record

@@ -3,14 +3,9 @@
 #define RECIPLINE_MODEL_RECIPLIST_H
 
 #include <cstdint>
-#include <vector>
 
 #include "Recip.h"
-
-// The recipients of a list in order, as pointers side by side: the one at
-// an index is found without walking, and without changing anything, so
-// any number of threads may read one list at once.
-using RecipSequence = std::vector<CRecip*>;
+#include "RecipSequence.h"
 
 // What a list may share between threads: its readers (Count, At, formatting it,
 // Recipients() const, copying it) change nothing and may run on any number

@@ -157,9 +157,23 @@ TEST(Recip, ValueTypesAreStoredByType)
     EXPECT_EQ(recip.Find(0x00010048)->Value().pv, nullptr);
     EXPECT_EQ(recip.Find(0x0002101E)->Value().pv, nullptr);
 
+    const std::string longName(60, 'n');  // past a property's own room
+    v = {};
+    v.ulPropTag = PR_DISPLAY_NAME;
+    v.Value.lpszA = const_cast<char*>(longName.c_str());
+    ASSERT_EQ(recip.SetProps(1, &v), S_OK);
+
     CRecip copy(recip);  // every type survives a deep copy
     EXPECT_NE(copy.Find(0x0FFF0102)->Value().bin.lpb, bin.lpb);
     EXPECT_EQ(copy.Find(0x0FFF0102)->Value().bin.lpb[3], 255);
+    EXPECT_EQ(copy.Find(0x36000003)->Value().l, -123456);
+    ASSERT_NE(copy.Find(0x3001001F)->Value().lpszW, stored);
+    EXPECT_EQ(std::memcmp(copy.Find(0x3001001F)->Value().lpszW, wide, sizeof wide), 0);
+    EXPECT_EQ(copy.Find(0x00010048)->Value().pv, nullptr);
+    EXPECT_EQ(copy.Find(0x0002101E)->Value().pv, nullptr);
+    EXPECT_NE(copy.FindString(PR_DISPLAY_NAME), recip.FindString(PR_DISPLAY_NAME));
+    EXPECT_EQ(copy.FindString(PR_DISPLAY_NAME), longName);
+    EXPECT_EQ(copy.Count(), recip.Count());
 }
 
 std::vector<std::string> NamesOf(const CRecipList& list)

@@ -122,6 +122,113 @@ TEST(RecipArena, RestartLetsALargeBlockGo)
     EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
 }
 
+CRecip* MakeParsed(RecipArena& arena, const std::string& name)
+{
+    CRecip* recip = arena.New();
+    EXPECT_EQ(recip->SetParsed(name, "", "a@b", &arena), S_OK);
+    return recip;
+}
+
+// A long text made in the arena is shared by every copy of its recipient
+// and outlives the recipient, the arena and any restart; the text block is
+// made again only once every text of it is gone.
+TEST(RecipArena, LongTextsAreSharedByCopiesAndOutliveTheirArena)
+{
+    const std::string longName(100, 'n');
+    const size_t cbBefore = failalloc::LiveBytes();
+    CRecip* copy = nullptr;
+    {
+        RecipArena arena(4);
+        CRecip* parsed = MakeParsed(arena, longName);
+        const size_t cbParsed = failalloc::LiveBytes();
+        copy = new CRecip(*parsed);
+        // The copy is the recipient alone: its text is the arena's.
+        EXPECT_LT(failalloc::LiveBytes() - cbParsed, sizeof(CRecip) + longName.size());
+        EXPECT_EQ(copy->FindString(PR_DISPLAY_NAME), parsed->FindString(PR_DISPLAY_NAME));
+        *parsed = *copy;  // shared both ways
+        delete parsed;
+
+        arena.Restart(4);  // the copy's text keeps its block
+        CRecip* next = MakeParsed(arena, std::string(100, 'm'));
+        EXPECT_EQ(copy->FindString(PR_DISPLAY_NAME), longName);
+        EXPECT_NE(next->FindString(PR_DISPLAY_NAME), copy->FindString(PR_DISPLAY_NAME));
+        const char* pFirst = next->FindString(PR_DISPLAY_NAME);
+        delete next;
+        arena.Restart(4);  // now only the arena holds this block: made again
+        CRecip* again = MakeParsed(arena, std::string(100, 'k'));
+        EXPECT_EQ(again->FindString(PR_DISPLAY_NAME), pFirst);
+        delete again;
+        // Texts longer than a quarter of a block, and than a block.
+        for (size_t cch : {RecipArena::kTextBlock / 4, RecipArena::kTextBlock + 1}) {
+            CRecip* big = MakeParsed(arena, std::string(cch, 'b'));
+            EXPECT_EQ(std::string(big->FindString(PR_DISPLAY_NAME)), std::string(cch, 'b'));
+            delete big;
+        }
+    }
+    EXPECT_EQ(copy->FindString(PR_DISPLAY_NAME), longName);
+    // Setting the property anew lets go of the shared text.
+    SPropValue prop{};
+    prop.ulPropTag = PR_DISPLAY_NAME;
+    prop.Value.lpszA = const_cast<char*>("short");
+    EXPECT_EQ(copy->SetProps(1, &prop), S_OK);
+    EXPECT_STREQ(copy->FindString(PR_DISPLAY_NAME), "short");
+    delete copy;
+    EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
+}
+
+TEST(RecipArena, NoRoomForATextLeavesNothingHeld)
+{
+    const std::string longName(60, 'n');
+    const size_t cbBefore = failalloc::LiveBytes();
+    {
+        RecipArena arena(4);
+        CRecip* recip = arena.New();
+        failalloc::FailAt(1);
+        EXPECT_EQ(recip->SetParsed(longName, "", "a@b", &arena), E_OUTOFMEMORY);
+        failalloc::FailAt(0);
+        EXPECT_EQ(recip->Count(), 0u);
+        delete recip;
+    }
+    EXPECT_EQ(failalloc::LiveBytes(), cbBefore);
+}
+
+// Copies of recipients whose long texts share one block, made and deleted
+// on many threads at once while the arena goes on to the next parses: the
+// counts on the text block are shared between them (the tsan suite runs
+// this).
+TEST(Threads, SharedLongTextsCopiedAndLetGoOnManyThreads)
+{
+    constexpr int kRounds = 300;
+    constexpr size_t kThreads = 4;
+    RecipArena arena(4);
+    std::vector<std::thread> deleters;
+    for (int round = 0; round < kRounds; ++round) {
+        arena.Restart(4);
+        const std::string name = std::string(50, 'x') + std::to_string(round);
+        std::vector<CRecip*> made;
+        for (int i = 0; i < 3; ++i) made.push_back(MakeParsed(arena, name));
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&made, &name] {
+                for (const CRecip* recip : made) {
+                    CRecip copy(*recip);
+                    if (copy.FindString(PR_DISPLAY_NAME) != name) ADD_FAILURE() << "a text changed";
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        // The originals go on other threads while the next round parses.
+        deleters.emplace_back([made] {
+            for (CRecip* recip : made) delete recip;
+        });
+        if (deleters.size() == 8) {
+            for (std::thread& thread : deleters) thread.join();
+            deleters.clear();
+        }
+    }
+    for (std::thread& thread : deleters) thread.join();
+}
+
 // Parses one after another with one arena, their recipients deleted on
 // other threads meanwhile: a restart sees a block as free only after every
 // recipient in it is gone (the tsan suite runs this).
