@@ -63,9 +63,13 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
             c.failure = {begin, {"Parse", E_UNEXPECTED}};
             stop.store(true);
         }
-        c.results.recipients.reserve(end - begin);
-        c.results.fields.reserve(3 * 4 * (end - begin));
-        c.results.text.reserve(128 * (end - begin));
+        try {
+            c.results.recipients.reserve(end - begin);
+            c.results.fields.reserve(3 * 4 * (end - begin));
+            c.results.text.reserve(128 * (end - begin));
+        } catch (const std::bad_alloc&) {
+            // Only room made early: the chunk's lines grow it as they need.
+        }
         for (size_t i = begin; i < end && !c.failed; ++i) {
             CallFailure failure;
             bool ok;
