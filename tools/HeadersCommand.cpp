@@ -150,12 +150,13 @@ struct HeadersRun {
         HeaderReader reader(std::move(source), input);
         pWriter->SetBeforePrint([&progress]() { progress.Clear(); });
         RecipientStore recipients;
-        auto showField = [&](HeaderField& field, const std::string& where) {
+        auto showField = [&](HeaderField& field, const RecordKey& key) {
+            const std::string& where = key.where;
             if (field.tooLong) {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
                 status = std::max(status, int(kExitInputFailed));
-                pWriter->Failed(KeyOf(name, field), "the field is longer than 16 MB");
+                pWriter->Failed(key, "the field is longer than 16 MB");
                 return;
             }
             size_t zero = field.value.find('\0');
@@ -166,24 +167,24 @@ struct HeadersRun {
             }
             // What the form holds of the records before is written before
             // this parse prints anything.
-            pWriter->Starting(KeyOf(name, field));
+            pWriter->Starting(key);
             if (libraryWrites) progress.Clear();
             if (!pMail->ParseRecipients(field.value, where, &recipients, &status)) {
-                pWriter->Failed(KeyOf(name, field), pMail->LastFailure());
+                pWriter->Failed(key, pMail->LastFailure());
                 return;
             }
-            pWriter->Recipients(KeyOf(name, field), recipients);
+            pWriter->Recipients(key, recipients);
         };
         HeaderField field;
         while (reader.Next(&field)) {
             progress.Update(reader.BytesRead());
             if (!Wanted(field.name)) continue;
-            const std::string where = name + ", line " + std::to_string(field.line);
+            const RecordKey key = KeyOf(name, field);
             // A field the command has not the memory for still has its record.
-            if (!SurvivedOutOfMemory([&]() { showField(field, where); }, where, &status,
+            if (!SurvivedOutOfMemory([&]() { showField(field, key); }, key.where, &status,
                                      [&progress]() { progress.Clear(); })) {
                 recipients.Clear();
-                pWriter->Failed(KeyOf(name, field), OutOfMemoryReason());
+                pWriter->Failed(key, OutOfMemoryReason());
             }
             recipients.Clear();
         }
