@@ -9,8 +9,12 @@
 #                                             stripped DLL and command; what
 #                                             the tree holds and how to build
 #                                             against it
+#   lib/librecipline-mail.so.0... (Linux)     the mail library (recipline/mail.h)
+#   lib/librecipline-mail.a (Windows)         the same, static (mail/CMakeLists.txt says why)
 #   include/recipline/recipline.h             the public header
-#   lib/pkgconfig/recipline.pc                for pkg-config
+#   include/recipline/mail.h                  the mail library's header
+#   lib/pkgconfig/recipline.pc, recipline-mail.pc
+#                                             for pkg-config
 #   lib/cmake/recipline/                      for find_package(recipline CONFIG)
 #   share/man/man1/recipline.1 (Linux)        the manual page
 #   share/doc/recipline/html (doc/html on Windows)
@@ -29,6 +33,11 @@ install(TARGETS recipline EXPORT reciplineTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(TARGETS recipline_mail_library EXPORT reciplineTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(FILES ${CMAKE_SOURCE_DIR}/mail/include/recipline/mail.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/recipline
+        COMPONENT dev)
 install(TARGETS recipline_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/interface/recipline.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/recipline
         COMPONENT dev)
@@ -59,7 +68,7 @@ if(NOT WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
 
-# The CMake package: recipline::recipline, and a version file that takes
+# The CMake package: recipline::recipline and recipline::mail, and a version file that takes
 # any 0.x request of the same major version.
 install(EXPORT reciplineTargets NAMESPACE recipline:: DESTINATION ${RECIPLINE_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/reciplineConfig.cmake.in
@@ -81,11 +90,20 @@ if(WIN32)
 else()
     set(RECIPLINE_PC_PREFIX "@prefix@")  # kept for the second pass
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/recipline.pc.in ${CMAKE_BINARY_DIR}/recipline.pc.in @ONLY)
-install(CODE "
-    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-    set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/recipline.pc\")
-    message(STATUS \"Installing: \${pc}\")
-    configure_file(\"${CMAKE_BINARY_DIR}/recipline.pc.in\" \"\${pc}\" @ONLY)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
-" COMPONENT dev)
+# The mail library needs the recipient library on the link line only where
+# it is static (Windows); a shared one names it itself.
+if(WIN32)
+    set(RECIPLINE_MAIL_PC_LIBS "-lrecipline-mail -lrecipline")
+else()
+    set(RECIPLINE_MAIL_PC_LIBS "-lrecipline-mail")
+endif()
+foreach(pc recipline recipline-mail)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc.in @ONLY)
+    install(CODE "
+        set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+        set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/${pc}.pc\")
+        message(STATUS \"Installing: \${pc}\")
+        configure_file(\"${CMAKE_BINARY_DIR}/${pc}.pc.in\" \"\${pc}\" @ONLY)
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
+    " COMPONENT dev)
+endforeach()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the native library with the
-# recipline command and the Python module beside it (all that the README's
+# recipline command, the mail library and the Python module beside it (all that the README's
 # later steps use: install, Python, the examples; the reference manual too
 # where Doxygen is installed), and runs the command.
 #   scripts/run.sh                          parses an example line
@@ -22,7 +22,7 @@ cmake --preset native >build/native-configure.log 2>&1 || {
 # The module's target exists when Python's headers and pybind11 were found
 # (the native set-up installs both); the manual is built when Doxygen was
 # (scripts/setup.sh docs), and cmake --install then wants it.
-targets=(recipline_cli)
+targets=(recipline_cli recipline_mail_library)
 grep -q '^recipline_python:' build/native/Makefile 2>/dev/null && targets+=(recipline_python)
 grep -q '^RECIPLINE_DOCS:BOOL=ON$' build/native/CMakeCache.txt 2>/dev/null && targets+=(docs)
 cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" >build/native-build.log 2>&1 || {

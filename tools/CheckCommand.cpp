@@ -2,14 +2,14 @@
 // look like someone they are not (Check.h), in every output form.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "Check.h"
 #include "CheckScripts.h"
 #include "Commands.h"
-#include "Json.h"
 #include "MailText.h"
 #include "OutputForms.h"
-#include "Table.h"
+#include "RecordWriter.h"
 
 namespace {
 
@@ -87,126 +87,49 @@ const char kHelp[] =
     "Exit status: 0 nothing flagged; 1 something flagged, or an input failed;\n"
     "2 usage; 3 standard output could not be written.\n";
 
-struct CheckRun {
-    OutputForm form = OutputForm::Table;
-    bool unique = false;
-    UniqueAddresses seen;
-    std::vector<std::vector<std::string>> rows;  // the table, printed at the end
-
-    void Header()
-    {
-        const std::vector<std::optional<std::string>> names = {"line",         "recipient",    "reason", "evidence",
-                                                               "display_name", "address_type", "address"};
-        if (form == OutputForm::Csv) PrintText(CsvRecord(names));
-        if (form == OutputForm::Tsv) PrintText(TsvRecord(names));
-    }
-
-    void Failed(const std::string& where, const std::string& reason)
-    {
-        Record(where, std::nullopt, "error", reason, nullptr);
-        if (form == OutputForm::Json) {
-            PrintLine("{\"line\":" + InputNumber(where) + ",\"error\":" + JsonString(reason) + "}");
-        }
-    }
-
-    void Findings(const std::string& where, const std::vector<Recipient>& recipients,
-                  const std::vector<CheckFinding>& findings)
-    {
-        if (form == OutputForm::Json) {
-            std::string json = "{\"line\":" + InputNumber(where) + ",\"findings\":[";
-            for (size_t i = 0; i < findings.size(); ++i) {
-                const CheckFinding& f = findings[i];
-                const Recipient& r = recipients[f.recipient];
-                if (i) json += ',';
-                json += "{\"recipient\":" + std::to_string(f.recipient) + ",\"reason\":" + JsonString(f.reason) +
-                        ",\"evidence\":" + JsonString(f.evidence);
-                if (r.displayName) json += ",\"display_name\":" + JsonString(*r.displayName);
-                if (r.addressType) json += ",\"address_type\":" + JsonString(*r.addressType);
-                if (r.address) json += ",\"address\":" + JsonString(*r.address);
-                json += '}';
-            }
-            PrintLine(json + "]}");
-            return;
-        }
-        size_t lastRecipient = SIZE_MAX;
-        for (const CheckFinding& f : findings) {
-            const Recipient& r = recipients[f.recipient];
-            if (form == OutputForm::Addresses) {
-                // Each flagged recipient once, however many rules it broke.
-                if (f.recipient == lastRecipient || !r.address) continue;
-                lastRecipient = f.recipient;
-                if (!unique || seen.First(*r.address)) PrintLine(*r.address);
-                continue;
-            }
-            Record(where, std::to_string(f.recipient), f.reason, f.evidence, &r);
-        }
-    }
-
-    void Record(const std::string& where, const std::optional<std::string>& index, const std::string& reason,
-                const std::string& evidence, const Recipient* pRecipient)
-    {
-        Recipient none;
-        const Recipient& r = pRecipient ? *pRecipient : none;
-        switch (form) {
-        case OutputForm::Table:
-            rows.push_back({where, index ? *index : "-", reason, ShowInvisible(Cell(evidence)),
-                            ShowInvisible(Cell(r.displayName)), ShowInvisible(Cell(r.address))});
-            break;
-        case OutputForm::Csv:
-        case OutputForm::Tsv: {
-            std::vector<std::optional<std::string>> fields = {InputNumber(where), index,         reason,   evidence,
-                                                              r.displayName,      r.addressType, r.address};
-            PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
-            break;
-        }
-        default: break;
-        }
-    }
-
-    void Finish()
-    {
-        if (form != OutputForm::Table || rows.empty()) return;
-        rows.insert(rows.begin(), {"Input", "#", "Reason", "Evidence", "Display name", "Address"});
-        PrintRows(rows);
-    }
-};
-
 int RunCheck(const CommandLine& cmd, Session& session)
 {
-    CheckRun run;
-    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &run.form)) {
+    OutputForm form = OutputForm::Table;
+    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &form)) {
         Complain("--output takes table, json, csv, tsv or addresses; try 'recipline check --help'");
         return kExitUsage;
     }
-    if (cmd.Has("--json")) run.form = OutputForm::Json;
-    run.unique = cmd.Has("--unique");
+    if (cmd.Has("--json")) form = OutputForm::Json;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     bool flagged = false;
-    run.Header();
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Findings, false, cmd.Has("--unique"));
+    writer->Begin();
+    auto failed = [&](const std::string& where, const std::string& reason) {
+        RecordKey key;
+        key.where = where;
+        writer->Failed(key, reason);
+    };
     auto checkText = [&](const std::string& text, const std::string& where) {
         std::vector<Recipient> recipients;
         if (!mail.ParseRecipients(text, where, &recipients, &status)) {
-            run.Failed(where, mail.LastFailure());
+            failed(where, mail.LastFailure());
             return;
         }
         std::vector<CheckFinding> findings =
             CheckRecipients(recipients, text, session.LibrarySyntaxErrors(), !cmd.Has("--raw"));
         if (!findings.empty()) flagged = true;
-        run.Findings(where, recipients, findings);
+        RecordKey key;
+        key.where = where;
+        writer->Findings(key, recipients, findings);
     };
     // An input the command has not the memory for still has its record.
     auto checkInput = [&](const std::string& text, const std::string& where) {
-        if (!SurvivedOutOfMemory([&]() { checkText(text, where); }, where, &status))
-            run.Failed(where, OutOfMemoryReason());
+        if (!SurvivedOutOfMemory([&]() { checkText(text, where); }, where, &status)) failed(where, OutOfMemoryReason());
     };
     if (cmd.Has("--header")) {
         ForEachHeaderField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
             std::string value, reason;
             if (!UsableFieldValue(field, where, &value, &reason)) {
                 status = std::max(status, int(kExitInputFailed));
-                run.Failed(where, reason);
+                failed(where, reason);
                 return;
             }
             checkInput(value, where);
@@ -215,7 +138,7 @@ int RunCheck(const CommandLine& cmd, Session& session)
         ForEachInput(cmd.Positionals(), [&](const InputLine& line) { checkInput(line.text, line.where); });
     }
     session.SetInput(std::string());
-    run.Finish();
+    writer->Finish();
     if (flagged) status = std::max(status, int(kExitInputFailed));
     return status;
 }

@@ -6,17 +6,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "Commands.h"
 #include "HeaderReader.h"
 #include "HostOs.h"
 #include "InputOs.h"
-#include "Json.h"
 #include "MailText.h"
-#include "OutputErrors.h"
 #include "OutputForms.h"
-#include "Table.h"
+#include "RecordWriter.h"
 #include "Terminal.h"
 
 namespace {
@@ -113,13 +112,9 @@ private:
 struct HeadersRun {
     Session* pSession;
     MailText* pMail;
-    bool json = false;  // form is Json
-    OutputForm form = OutputForm::Table;
-    bool unique = false;
-    UniqueAddresses seen;
+    RecordWriter* pWriter;
     std::vector<std::string> fields;  // empty: the address fields
     int status = kExitOk;
-    bool firstTable = true;
 
     bool Wanted(const std::string& name) const
     {
@@ -134,59 +129,16 @@ struct HeadersRun {
         return false;
     }
 
-    // CSV and TSV: file,message,offset,field,line,recipient,display_name,
-    // address_type,address,error.
-    void Record(const std::vector<std::optional<std::string>>& fields) const
+    static RecordKey KeyOf(const std::string& name, const HeaderField& field)
     {
-        PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
-    }
-
-    void Header() const
-    {
-        if (form == OutputForm::Csv || form == OutputForm::Tsv) {
-            Record({"file", "message", "offset", "field", "line", "recipient", "display_name", "address_type",
-                    "address", "error"});
-        }
-    }
-
-    void Records(const std::string& name, const HeaderField& field, const RecipientStore& recipients)
-    {
-        RecipientStore::Reader reader(recipients);
-        Recipient r;
-        if (form == OutputForm::Addresses) {
-            while (reader.Next(&r)) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
-            }
-            return;
-        }
-        const std::vector<std::optional<std::string>> where = {
-            name, std::to_string(field.message), std::to_string(field.offset), field.name, std::to_string(field.line)};
-        auto with = [&](std::vector<std::optional<std::string>> rest) {
-            std::vector<std::optional<std::string>> all = where;
-            all.insert(all.end(), rest.begin(), rest.end());
-            Record(all);
-        };
-        if (recipients.Empty()) with({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-        for (size_t i = 0; reader.Next(&r); ++i)
-            with({std::to_string(i), r.displayName, r.addressType, r.address, std::nullopt});
-    }
-
-    // A field that failed keeps its place: a JSON object or a CSV/TSV
-    // record with the reason, or a row that says so.
-    void Failed(const std::string& name, const HeaderField& field, const std::string& reason,
-                const std::function<void(std::vector<std::string>)>& addRow)
-    {
-        if (form == OutputForm::Csv || form == OutputForm::Tsv) {
-            Record({name, std::to_string(field.message), std::to_string(field.offset), field.name,
-                    std::to_string(field.line), std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason});
-        } else if (form == OutputForm::Addresses) {
-        } else if (json) {
-            PrintLine("{\"file\":" + JsonString(name) + ",\"message\":" + std::to_string(field.message) +
-                      ",\"offset\":" + std::to_string(field.offset) + ",\"field\":" + JsonString(field.name) +
-                      ",\"line\":" + std::to_string(field.line) + ",\"error\":" + JsonString(reason) + "}");
-        } else {
-            addRow({EscapeControls(field.name), "-", "(failed: " + EscapeControls(reason) + ")"});
-        }
+        RecordKey key;
+        key.where = name + ", line " + std::to_string(field.line);
+        key.file = name;
+        key.message = field.message;
+        key.offset = field.offset;
+        key.field = field.name;
+        key.line = field.line;
+        return key;
     }
 
     void ReadFile(const std::string& name, HeaderReader::Source source, std::FILE* file, HeaderInput input)
@@ -196,38 +148,15 @@ struct HeadersRun {
         // What the library prints goes to standard error too, unless --quiet.
         const bool libraryWrites = pSession->Where() == LibraryOutput::ToStderr;
         HeaderReader reader(std::move(source), input);
-        // The table of the message being read: its title and rows are
-        // printed a window at a time (TableWriter), so a header of any
-        // length takes bounded memory.
-        std::optional<TableWriter> table;
-        uint64_t tableMessage = 0;
-        auto flush = [&]() {
-            if (!table) return;
-            table->Finish();
-            table.reset();
-            std::fflush(stdout);
-        };
-        auto addRow = [&](std::vector<std::string> row, const HeaderField& field) {
-            if (table && field.message != tableMessage) flush();
-            if (!table) {
-                tableMessage = field.message;
-                std::string title = EscapeControls(name) + ", message " + std::to_string(field.message) + " at byte " +
-                                    std::to_string(field.offset);
-                if (!firstTable) title.insert(0, "\n");
-                firstTable = false;
-                table.emplace(std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"},
-                              std::move(title), [&progress]() { progress.Clear(); });
-            }
-            table->Add(std::move(row));
-        };
+        pWriter->SetBeforePrint([&progress]() { progress.Clear(); });
         RecipientStore recipients;
-        auto showField = [&](HeaderField& field, const std::string& where) {
+        auto showField = [&](HeaderField& field, const RecordKey& key) {
+            const std::string& where = key.where;
             if (field.tooLong) {
                 progress.Clear();
                 Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
                 status = std::max(status, int(kExitInputFailed));
-                Failed(name, field, "the field is longer than 16 MB",
-                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+                pWriter->Failed(key, "the field is longer than 16 MB");
                 return;
             }
             size_t zero = field.value.find('\0');
@@ -236,54 +165,32 @@ struct HeadersRun {
                 Complain(where + ": holds a zero byte; the library sees only the text before it");
                 field.value.resize(zero);
             }
-            // A message's table is done before the next one's first parse
-            // prints anything.
-            if (table && field.message != tableMessage) flush();
+            // What the form holds of the records before is written before
+            // this parse prints anything.
+            pWriter->Starting(key);
             if (libraryWrites) progress.Clear();
             if (!pMail->ParseRecipients(field.value, where, &recipients, &status)) {
-                Failed(name, field, pMail->LastFailure(),
-                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+                pWriter->Failed(key, pMail->LastFailure());
                 return;
             }
-            if (form != OutputForm::Table && !json) {
-                Records(name, field, recipients);
-                return;
-            }
-            if (json) {
-                JsonRecord record;
-                record.file = name;
-                record.message = field.message;
-                record.offset = field.offset;
-                record.field = field.name;
-                PrintRecordJson(record, recipients);
-                return;
-            }
-            if (recipients.Empty()) addRow({EscapeControls(field.name), "-", "(no recipients)"}, field);
-            RecipientStore::Reader each(recipients);
-            Recipient r;
-            for (size_t i = 0; each.Next(&r); ++i) {
-                addRow({EscapeControls(field.name), std::to_string(i), Cell(r.displayName), Cell(r.addressType),
-                        Cell(r.address)},
-                       field);
-            }
+            pWriter->Recipients(key, recipients);
         };
         HeaderField field;
         while (reader.Next(&field)) {
             progress.Update(reader.BytesRead());
             if (!Wanted(field.name)) continue;
-            const std::string where = name + ", line " + std::to_string(field.line);
+            const RecordKey key = KeyOf(name, field);
             // A field the command has not the memory for still has its record.
-            if (!SurvivedOutOfMemory([&]() { showField(field, where); }, where, &status,
+            if (!SurvivedOutOfMemory([&]() { showField(field, key); }, key.where, &status,
                                      [&progress]() { progress.Clear(); })) {
                 recipients.Clear();
-                Failed(name, field, OutOfMemoryReason(),
-                       [&](std::vector<std::string> row) { addRow(std::move(row), field); });
+                pWriter->Failed(key, OutOfMemoryReason());
             }
             recipients.Clear();
         }
-        flush();
+        pWriter->EndOfFile();
+        pWriter->SetBeforePrint(nullptr);
         pMail->SetBeforeNote(nullptr);
-        if (form != OutputForm::Table) FlushOutputOrEnd();
         if (reader.ReadFailed()) {
             progress.Clear();
             Complain(name + ": cannot read it to the end");
@@ -303,19 +210,20 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         Complain("--fields takes field names, such as To,Cc; try 'recipline headers --help'");
         return kExitUsage;
     }
-    if (cmd.Has("--json")) run.form = OutputForm::Json;
-    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &run.form)) {
+    OutputForm form = cmd.Has("--json") ? OutputForm::Json : OutputForm::Table;
+    if (cmd.Has("--output") && !ReadOutputForm(cmd.Value("--output", ""), &form)) {
         Complain("--output takes table, json, csv, tsv or addresses; try 'recipline headers --help'");
         return kExitUsage;
     }
-    run.json = run.form == OutputForm::Json;
-    run.unique = cmd.Has("--unique");
     const HeaderInput input = cmd.Has("--mbox") ? HeaderInput::Mbox : HeaderInput::Message;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     run.pSession = &session;
     run.pMail = &mail;
-    run.Header();
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Fields, true, cmd.Has("--unique"));
+    run.pWriter = writer.get();
+    writer->Begin();
 
     std::vector<std::string> files = cmd.Positionals();
     if (files.empty()) files.push_back("-");
@@ -329,13 +237,10 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         if (!file) {
             Complain(name + ": cannot open it: " + error);
             run.status = std::max(run.status, int(kExitInputFailed));
-            if (run.json)
-                PrintLine("{\"file\":" + JsonString(name) + ",\"error\":" + JsonString("cannot open it: " + error) +
-                          "}");
-            if (run.form == OutputForm::Csv || run.form == OutputForm::Tsv) {
-                run.Record({name, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                            std::nullopt, std::nullopt, "cannot open it: " + error});
-            }
+            RecordKey key;
+            key.where = name;
+            key.file = name;
+            writer->Failed(key, "cannot open it: " + error);
             continue;
         }
         auto source = [file](char* buf, size_t n) -> long {

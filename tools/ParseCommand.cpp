@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "Commands.h"
 #include "HeaderReader.h"
-#include "Json.h"
 #include "MailText.h"
 #include "OutputForms.h"
-#include "Table.h"
-#include "Terminal.h"
+#include "RecordWriter.h"
 
 namespace {
 
@@ -80,20 +79,6 @@ const char kHelp[] =
     "Exit status: 0 all went well; 1 an input failed; 2 usage; 3 standard\n"
     "output could not be written.\n";
 
-void PrintTable(const RecipientStore& recipients)
-{
-    if (recipients.Empty()) {
-        PrintLine("(no recipients)");
-        return;
-    }
-    TableWriter table({"#", "Display name", "Type", "Address"});
-    RecipientStore::Reader reader(recipients);
-    Recipient r;
-    for (size_t i = 0; reader.Next(&r); ++i)
-        table.Add({std::to_string(i), Cell(r.displayName), Cell(r.addressType), Cell(r.address)});
-    table.Finish();
-}
-
 int RunParse(const CommandLine& cmd, Session& session)
 {
     OutputForm form = cmd.Has("--json") ? OutputForm::Json : OutputForm::Table;
@@ -102,40 +87,18 @@ int RunParse(const CommandLine& cmd, Session& session)
         return kExitUsage;
     }
     const bool header = cmd.Has("--header");
-    const bool unique = cmd.Has("--unique");
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
-    bool first = true;
-    UniqueAddresses seen;
-    // CSV and TSV: one record per recipient, one for a line without any,
-    // one with the reason for a line that failed.
-    auto record = [&](std::vector<std::optional<std::string>> fields, const std::optional<std::string>& field) {
-        if (header) fields.insert(fields.begin() + 1, field);
-        PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
-    };
-    if (form == OutputForm::Csv || form == OutputForm::Tsv) {
-        record({"line", "recipient", "display_name", "address_type", "address", "error"}, "field");
-    }
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Lines, header, cmd.Has("--unique"));
+    writer->Begin();
     // A failed input keeps its place in the output, with its reason.
     auto failed = [&](const std::string& where, const std::optional<std::string>& field, const std::string& reason) {
-        switch (form) {
-        case OutputForm::Json:
-            PrintLine("{\"line\":" + InputNumber(where) + (field ? ",\"field\":" + JsonString(*field) : "") +
-                      ",\"error\":" + JsonString(reason) + "}");
-            break;
-        case OutputForm::Table:
-            if (!first) PrintLine("");
-            if (field) PrintLine(EscapeControls(*field) + ":");
-            PrintLine("(failed: " + EscapeControls(reason) + ")");
-            break;
-        case OutputForm::Csv:
-        case OutputForm::Tsv:
-            record({InputNumber(where), std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason}, field);
-            break;
-        case OutputForm::Addresses: break;
-        }
-        first = false;
+        RecordKey key;
+        key.where = where;
+        key.field = field;
+        writer->Failed(key, reason);
     };
     // The recipients of one input are held compactly and the list freed
     // before they are written.
@@ -145,44 +108,10 @@ int RunParse(const CommandLine& cmd, Session& session)
             failed(where, field, mail.LastFailure());
             return;
         }
-        RecipientStore::Reader reader(recipients);
-        Recipient r;
-        switch (form) {
-        case OutputForm::Json: {
-            JsonRecord head;
-            head.field = field;
-            PrintRecordJson(head, recipients);
-            break;
-        }
-        case OutputForm::Table:
-            if (!first) PrintLine("");
-            if (field) PrintLine(EscapeControls(*field) + ":");
-            PrintTable(recipients);
-            break;
-        case OutputForm::Csv:
-        case OutputForm::Tsv: {
-            const std::string number = InputNumber(where);
-            if (recipients.Empty()) {
-                std::vector<std::optional<std::string>> none = {number,       std::nullopt, std::nullopt,
-                                                                std::nullopt, std::nullopt, std::nullopt};
-                if (header) none.insert(none.begin() + 1, field);
-                PrintText(form == OutputForm::Csv ? CsvRecord(none) : TsvRecord(none));
-            }
-            for (size_t i = 0; reader.Next(&r); ++i) {
-                std::vector<std::optional<std::string>> fields = {number,        std::to_string(i), r.displayName,
-                                                                  r.addressType, r.address,         std::nullopt};
-                if (header) fields.insert(fields.begin() + 1, field);
-                PrintText(form == OutputForm::Csv ? CsvRecord(fields) : TsvRecord(fields));
-            }
-            break;
-        }
-        case OutputForm::Addresses:
-            while (reader.Next(&r)) {
-                if (r.address && (!unique || seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
-            }
-            break;
-        }
-        first = false;
+        RecordKey key;
+        key.where = where;
+        key.field = field;
+        writer->Recipients(key, recipients);
     };
     // An input the command has not the memory for still has its record.
     auto show = [&](const std::string& text, const std::string& where, const std::optional<std::string>& field) {

@@ -38,6 +38,11 @@ cleanup() {
 }
 trap cleanup EXIT
 expected='John Smith <jsmith@host>, bob@host'
+# The mail library's host (examples/print_recipients.cpp) reads this
+# message and prints each recipient's decoded name and address.
+mail_line='=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jm@example.com>, =?iso-8859-1?q?Fran=E7ois?= Pons <fp@example.org>'
+mail_expected=$'Jürgen Müller\tjm@example.com\nFrançois Pons\tfp@example.org'
+printf 'To: %s\nSubject: two names in encoded words\n\nTo: no field of the header\n' "$mail_line" >"$work/message.eml"
 version=$(sed -n 's/^project(recipline VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 passed=0
 failed=0
@@ -138,20 +143,25 @@ native_install() {
     local stage=$work/native/stage
     cmake --install build/package-native --prefix "$stage" &&
         has_files "$stage" bin/recipline include/recipline/recipline.h lib/librecipline.so \
-            "lib/librecipline.so.1" lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
+            "lib/librecipline.so.1" include/recipline/mail.h lib/librecipline-mail.so lib/librecipline-mail.so.0 \
+            lib/pkgconfig/recipline-mail.pc lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
             lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 \
             share/doc/recipline/html/index.html share/doc/recipline/html/behaviours.html &&
         bash tests/host/check_exports.sh "$stage/lib/librecipline.so"
 }
 
-# example_find_package PREFIX LIBDIR OUT: builds the example with CMake
-# against PREFIX and runs it.
+# example_find_package PREFIX LIBDIR OUT [LIBPATH]: builds the examples with
+# CMake against PREFIX and runs them. The mail library of an unpacked
+# package, outside the loader's folders, finds its recipient library only
+# through LIBPATH (under /usr it needs none; an installed tree's has a run
+# path of its own).
 example_find_package() {
-    local prefix=$1 libdir=$2 out=$3
+    local prefix=$1 libdir=$2 out=$3 libpath=${4-}
     cmake -S examples -B "$out" -DCMAKE_PREFIX_PATH="$prefix" &&
         cmake --build "$out" &&
         resolves_under "$libdir" "" "$out/parse_format" &&
-        same "$expected" "$(run_clean "" "$out/parse_format")"
+        same "$expected" "$(run_clean "" "$out/parse_format")" &&
+        same "$mail_expected" "$(run_clean "$libpath" "$out/print_recipients" "$work/message.eml")"
 }
 
 # example_pkg_config LIBDIR OUT [SYSROOT]: builds the example with the flags
@@ -165,7 +175,15 @@ example_pkg_config() {
     # shellcheck disable=SC2086
     g++ examples/parse_format.cpp $flags -o "$out" &&
         resolves_under "$libdir" "$libdir" "$out" &&
-        same "$expected" "$(run_clean "$libdir" "$out")"
+        same "$expected" "$(run_clean "$libdir" "$out")" || return 1
+    flags=$(PKG_CONFIG_LIBDIR="$libdir/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$sysroot" \
+        pkg-config --cflags --libs "recipline-mail >= $version") || return 1
+    echo "pkg-config: $flags"
+    # shellcheck disable=SC2086
+    # The linker looks for the recipient library the mail library names
+    # in the system's folders, which a scratch root is not one of.
+    g++ examples/print_recipients.cpp $flags ${sysroot:+-Wl,-rpath-link,$libdir} -o "$out-mail" &&
+        same "$mail_expected" "$(run_clean "$libdir" "$out-mail" "$work/message.eml")"
 }
 
 # The command copied into an installed tree that has since moved finds the
@@ -265,14 +283,15 @@ deb_build() {
 deb_unpack() {
     local arch
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-    for p in librecipline1 librecipline-dev recipline python3-recipline; do
+    for p in librecipline1 librecipline-mail0 librecipline-dev recipline python3-recipline; do
         dpkg -x "$work/deb/${p}_${version}_${arch}.deb" "$work/deb/root" || return 1
     done
     dpkg -x "$work/deb/librecipline-doc_${version}_all.deb" "$work/deb/root" || return 1
     local libdir=$work/deb/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h \
         usr/share/doc/librecipline-doc/html/index.html usr/share/doc/librecipline-doc/html/behaviours.html \
-        usr/share/doc/librecipline-dev/examples/parse_format.cpp &&
+        usr/share/doc/librecipline-dev/examples/parse_format.cpp usr/include/recipline/mail.h \
+        usr/share/doc/librecipline-dev/examples/print_recipients.cpp &&
         bash tests/host/check_exports.sh "$libdir/librecipline.so.1"
 }
 
@@ -283,7 +302,7 @@ suite_deb() {
     check deb-build deb_build || return
     check deb-lintian lintian --fail-on error "$work"/deb/*.changes
     check deb-unpack deb_unpack || return
-    check deb-example-find-package example_find_package "$work/deb/root/usr" "$libdir" "$work/deb/ex"
+    check deb-example-find-package example_find_package "$work/deb/root/usr" "$libdir" "$work/deb/ex" "$libdir"
     check deb-example-pkg-config example_pkg_config "$libdir" "$work/deb/pf" "$work/deb/root"
     check deb-command same "0  -             SMTP  a@b" \
         "$(run_clean "" "$work/deb/root/usr/bin/recipline" parse a@b | tail -1)"
@@ -311,7 +330,7 @@ win32_install() {
     cmake --install build/package-win32 --prefix "$stage" &&
         has_files "$stage" bin/recipline.dll bin/recipline.exe include/recipline/recipline.h \
             lib/librecipline.dll.a lib/recipline.lib lib/recipline.def lib/cmake/recipline/reciplineConfig.cmake \
-            README.txt doc/html/index.html &&
+            include/recipline/mail.h lib/librecipline-mail.a lib/pkgconfig/recipline-mail.pc README.txt doc/html/index.html &&
         bash tests/host/check_exports.sh "$stage/bin/recipline.dll"
 }
 
@@ -365,7 +384,17 @@ win32_example() {
             -static -o "$app/parse_format.exe" &&
         i686-w64-mingw32-objdump -p "$app/parse_format.exe" | grep -q 'DLL Name: recipline.dll' &&
         wineboot_once &&
-        same "$expected" "$(cd "$app" && wine_output parse_format.exe)"
+        same "$expected" "$(cd "$app" && wine_output parse_format.exe)" || return 1
+    # The mail library, static, through the flags of its pkg-config file.
+    local flags
+    flags=$(PKG_CONFIG_LIBDIR="$stage/lib/pkgconfig" pkg-config --cflags --libs recipline-mail) || return 1
+    echo "pkg-config: $flags"
+    cp "$work/message.eml" "$app/" &&
+        # shellcheck disable=SC2086
+        i686-w64-mingw32-g++-posix examples/print_recipients.cpp $flags -static -o "$app/print_recipients.exe" &&
+        # grep reads all of objdump's output (-q would end the pipe early).
+        i686-w64-mingw32-objdump -p "$app/print_recipients.exe" | grep 'DLL Name: recipline.dll' &&
+        same "$mail_expected" "$(cd "$app" && wine_output print_recipients.exe message.eml)"
 }
 
 wineboot_once() {
@@ -385,6 +414,7 @@ win32_zip() {
     (cd build/package-win32 && cpack -G ZIP -B "$work/win32/cpack") &&
         python3 -m zipfile -l "$zip" >"$work/win32/zip.txt" &&
         for f in bin/recipline.dll bin/recipline.exe include/recipline/recipline.h lib/librecipline.dll.a \
+            include/recipline/mail.h lib/librecipline-mail.a \
             lib/recipline.lib lib/recipline.def doc/html/index.html doc/html/behaviours.html README.txt \
             bin/recipline.dll.debug bin/recipline.exe.debug; do
             grep -q "recipline-$version-win32/$f " "$work/win32/zip.txt" || { echo "the ZIP lacks $f"; return 1; }

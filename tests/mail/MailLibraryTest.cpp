@@ -1,0 +1,107 @@
+// The mail library through its installed header alone: recipient lines
+// decoded, header fields read from a file, results for what fails, and
+// calls from several threads at once (run under ThreadSanitizer).
+#include <gtest/gtest.h>
+#include <recipline/mail.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace mail = recipline::mail;
+
+namespace {
+
+const char kLine[] =
+    "=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jm@example.com>, =?iso-8859-1?q?Fran=E7ois?= Pons <fp@example.org>";
+
+std::vector<mail::Recipient> Parse(const std::string& line)
+{
+    std::vector<mail::Recipient> recipients;
+    EXPECT_EQ(mail::ParseRecipients(line, &recipients), mail::Result::Ok);
+    return recipients;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text)
+{
+    const std::string path = testing::TempDir() + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+}  // namespace
+
+TEST(MailLibrary, DecodesTheNamesOfALine)
+{
+    const std::vector<mail::Recipient> r = Parse(kLine);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].displayName, std::optional<std::string>("J\xC3\xBCrgen M\xC3\xBCller"));
+    EXPECT_EQ(r[0].addressType, std::optional<std::string>("SMTP"));
+    EXPECT_EQ(r[0].address, std::optional<std::string>("jm@example.com"));
+    EXPECT_EQ(r[1].displayName, std::optional<std::string>("Fran\xC3\xA7ois Pons"));
+    EXPECT_EQ(r[1].address, std::optional<std::string>("fp@example.org"));
+}
+
+TEST(MailLibrary, KeepsWhatItCannotDecodeAndWhatIsNoName)
+{
+    // An unknown charset stays as written; an address is never decoded;
+    // a recipient without a name has none.
+    const std::vector<mail::Recipient> r = Parse("=?x-none?Q?a?= <=?UTF-8?Q?b?=@host>, bob@host");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].displayName, std::optional<std::string>("=?x-none?Q?a?="));
+    EXPECT_EQ(r[0].address, std::optional<std::string>("=?UTF-8?Q?b?=@host"));
+    EXPECT_FALSE(r[1].displayName.has_value());
+    EXPECT_TRUE(Parse("").empty());
+}
+
+TEST(MailLibrary, DecodesWords)
+{
+    std::string decoded;
+    EXPECT_EQ(mail::DecodeWords("=?UTF-8?Q?caf=C3=A9?= =?UTF-8?Q?_au_lait?=, plain", &decoded), mail::Result::Ok);
+    EXPECT_EQ(decoded, "caf\xC3\xA9 au lait, plain");
+    EXPECT_EQ(mail::DecodeWords("no words", &decoded), mail::Result::Ok);
+    EXPECT_EQ(decoded, "no words");
+}
+
+TEST(MailLibrary, ReadsTheHeaderBlockOfAFile)
+{
+    const std::string path = WriteFile(
+        "mail_library_test.eml", "From: Ann <ann@x>\r\nTo: a@x,\r\n\tb@x\r\nX-Note: no address\r\n\r\nTo: body@x\r\n");
+    std::vector<mail::HeaderField> fields;
+    ASSERT_EQ(mail::ReadHeaderFields(path, &fields), mail::Result::Ok);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].name, "From");
+    EXPECT_EQ(fields[1].name, "To");
+    EXPECT_EQ(fields[1].value, "a@x,\tb@x");
+    EXPECT_TRUE(mail::IsAddressField(fields[1].name));
+    EXPECT_FALSE(mail::IsAddressField(fields[2].name));
+    std::remove(path.c_str());
+}
+
+TEST(MailLibrary, FailsAsResults)
+{
+    std::vector<mail::HeaderField> fields{{"kept", "", false}};
+    EXPECT_EQ(mail::ReadHeaderFields(testing::TempDir() + "no/such/file.eml", &fields), mail::Result::ReadFailed);
+    EXPECT_EQ(fields.size(), 1u);  // untouched
+    EXPECT_EQ(mail::ParseRecipients(kLine, nullptr), mail::Result::CallFailed);
+    EXPECT_STREQ(mail::ResultName(mail::Result::ReadFailed), "ReadFailed");
+}
+
+TEST(Threads, MailLibraryParsesOnSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &good] {
+            for (int i = 0; i < 50; ++i) {
+                std::vector<mail::Recipient> r;
+                if (mail::ParseRecipients(kLine, &r) == mail::Result::Ok && r.size() == 2 &&
+                    r[1].displayName == std::optional<std::string>("Fran\xC3\xA7ois Pons"))
+                    ++good[t];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(good[t], 50) << "thread " << t;
+}
