@@ -26,6 +26,8 @@
 # folder that is removed at the end. Nothing is installed on the system.
 #   tests/package/run.sh [native] [deb] [win32]
 set -uo pipefail
+# (A pipe into grep lets grep read to the end, not -q: under pipefail a
+# writer cut off by an early exit would fail the check.)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -347,7 +349,7 @@ win32_stripped() {
 import re, sys
 hex = "".join(m.group(1).replace(" ", "") for m in (re.match(r" [0-9a-f]+ ((?:[0-9a-f]+ ?){1,4})", line) for line in sys.stdin) if m)
 print(bytes.fromhex(hex).split(b"\0")[0].decode())')" || ok=1
-        i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f.debug" | grep -q '\.debug_info' ||
+        i686-w64-mingw32-objdump -h "$work/win32/stage/bin/$f.debug" | grep '\.debug_info' >/dev/null ||
             { echo "$f.debug holds no debug information"; ok=1; }
         ls -l "$work/win32/stage/bin/$f" "$work/win32/stage/bin/$f.debug"
     done
@@ -358,7 +360,7 @@ print(bytes.fromhex(hex).split(b"\0")[0].decode())')" || ok=1
 win32_resources() {
     local f strings ok=0
     for f in recipline.dll recipline.exe; do
-        llvm-readobj --coff-resources "$work/win32/stage/bin/$f" | grep -q 'Type: VERSIONINFO' ||
+        llvm-readobj --coff-resources "$work/win32/stage/bin/$f" | grep 'Type: VERSIONINFO' >/dev/null ||
             { echo "$f has no version resource"; ok=1; }
         strings=$(strings -el -n 3 "$work/win32/stage/bin/$f")
         same "$f" "$(grep -x -A1 OriginalFilename <<<"$strings" | tail -1)" || ok=1
@@ -382,7 +384,7 @@ win32_example() {
     mkdir -p "$app" && cp "$stage/bin/recipline.dll" "$app/" &&
         i686-w64-mingw32-g++-posix -I "$stage/include" examples/parse_format.cpp -L "$stage/lib" -lrecipline \
             -static -o "$app/parse_format.exe" &&
-        i686-w64-mingw32-objdump -p "$app/parse_format.exe" | grep -q 'DLL Name: recipline.dll' &&
+        i686-w64-mingw32-objdump -p "$app/parse_format.exe" | grep 'DLL Name: recipline.dll' >/dev/null &&
         wineboot_once &&
         same "$expected" "$(cd "$app" && wine_output parse_format.exe)" || return 1
     # The mail library, static, through the flags of its pkg-config file.
