@@ -17,6 +17,21 @@ namespace mail {
 
 namespace {
 
+// Runs one call of the installed interface: nothing it throws leaves the
+// library; running out of memory is OutOfMemory, any other failure
+// otherFailure.
+template <typename Call>
+Result Guarded(Call call, Result otherFailure)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return Result::OutOfMemory;
+    } catch (...) {
+        return otherFailure;
+    }
+}
+
 Recipient FromKit(::Recipient r)
 {
     return {std::move(r.displayName), std::move(r.addressType), std::move(r.address)};
@@ -87,45 +102,31 @@ const char* ResultName(Result result)
 Result ParseRecipients(const std::string& line, std::vector<Recipient>* pRecipients)
 {
     if (!pRecipients) return Result::CallFailed;
-    try {
-        return Parse(line, pRecipients);
-    } catch (const std::bad_alloc&) {
-        return Result::OutOfMemory;
-    } catch (...) {
-        return Result::CallFailed;
-    }
+    return Guarded([&] { return Parse(line, pRecipients); }, Result::CallFailed);
 }
 
 Result DecodeWords(const std::string& text, std::string* pDecoded)
 {
     if (!pDecoded) return Result::CallFailed;
-    try {
-        if (!MayHoldEncodedWords(text)) {
-            *pDecoded = text;
+    return Guarded(
+        [&] {
+            if (!MayHoldEncodedWords(text)) {
+                *pDecoded = text;
+                return Result::Ok;
+            }
+            CharsetConverter converter;
+            EncodedWordDecoder decoder(&converter);
+            std::vector<EncodedWordFailure> failures;
+            *pDecoded = decoder.Decode(text, &failures);
             return Result::Ok;
-        }
-        CharsetConverter converter;
-        EncodedWordDecoder decoder(&converter);
-        std::vector<EncodedWordFailure> failures;
-        *pDecoded = decoder.Decode(text, &failures);
-        return Result::Ok;
-    } catch (const std::bad_alloc&) {
-        return Result::OutOfMemory;
-    } catch (...) {
-        return Result::CallFailed;
-    }
+        },
+        Result::CallFailed);
 }
 
 Result ReadHeaderFields(const std::string& path, std::vector<HeaderField>* pFields)
 {
     if (!pFields) return Result::CallFailed;
-    try {
-        return ReadFields(path, pFields);
-    } catch (const std::bad_alloc&) {
-        return Result::OutOfMemory;
-    } catch (...) {
-        return Result::ReadFailed;
-    }
+    return Guarded([&] { return ReadFields(path, pFields); }, Result::ReadFailed);
 }
 
 bool IsAddressField(const std::string& name)

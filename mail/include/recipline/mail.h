@@ -75,7 +75,8 @@ RECIPLINE_MAIL_API Result ParseRecipients(const std::string& line, std::vector<R
 RECIPLINE_MAIL_API Result DecodeWords(const std::string& text, std::string* pDecoded);
 
 // The header fields of the message file at path (its header block, up to
-// the first empty line; lines ending in LF or CRLF), in order.
+// the first empty line; lines ending in LF or CRLF), in order. On Windows
+// the path is in the ANSI code page, as the C runtime's fopen takes it.
 RECIPLINE_MAIL_API Result ReadHeaderFields(const std::string& path, std::vector<HeaderField>* pFields);
 
 // True for the fields that hold recipients: From, Sender, Reply-To, To, Cc,
