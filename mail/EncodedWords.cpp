@@ -328,17 +328,9 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
     std::vector<Word> words = FindWords(text);
     if (words.empty()) return text;
 
-    // Each word's bytes read alone, or why they cannot be.
     const size_t n = words.size();
     std::vector<std::string> bytes(n), decoded(n), reason(n);
     std::vector<bool> readAlone(n, false), ok(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        readAlone[i] =
-            words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
-        if (!readAlone[i])
-            reason[i] =
-                words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
-    }
     auto fail = [&](size_t k, CharsetResult result) {
         reason[k] = result == CharsetResult::UnknownCharset ? "unknown charset \"" + words[k].charset + "\""
                                                             : "bytes that are not text in " + words[k].charset;
@@ -370,6 +362,12 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
         // Else each word's text read alone: those that read are converted
         // together (a character may be split between words that each hold
         // whole bytes), and when they do not convert so, each alone.
+        for (size_t k = i; k < j && !done; ++k) {
+            const Word& w = words[k];
+            readAlone[k] = w.encoding == 'B' ? DecodeB(w.payload, &bytes[k]) : DecodeQ(w.payload, &bytes[k]);
+            if (!readAlone[k])
+                reason[k] = w.encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
+        }
         for (size_t k = i; k < j && !done;) {
             if (!readAlone[k]) {
                 ++k;
