@@ -1,0 +1,511 @@
+// Binding.cpp: the library, the mail layer and the check as the npm
+// package calls them: plain C exports over one input buffer and one result.
+//
+// JavaScript writes the arguments into the input buffer (rl_input) as
+// texts each ended by a zero byte, calls one rl_ function, and reads the
+// result, JSON text, from rl_result_data/rl_result_size. Each function
+// returns the library's result code: S_OK, or the failing call's code with
+// {"operation":"Parse"} (or Format, Quote, Unquote) as the result. Every
+// text is UTF-8, as the command takes and gives it; the library's code page
+// is UTF-8 here.
+//
+// The pipelines are the command's (tools/MailText.cpp): encoded words
+// stood in for while the library parses, the fields restored and the
+// display names decoded afterwards; with raw set none of it. What the
+// library prints while it parses (its PARSE ERROR lines, bytes it echoes)
+// reaches standard output, which the package's JavaScript collects
+// (rl_js_output_*); check reads its syntax errors from it as the command
+// does.
+//
+// The module is one thread: the buffers and the one parser are its own.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "EncodedWords.h"
+#include "HeaderReader.h"
+#include "HostLibrary.h"
+#include "JsonOut.h"
+#include "LinkedLibrary.h"
+#include "MailRecipients.h"
+
+// What standard output received since the last call, from the JavaScript
+// that collects it (the package's loader); taking it empties it.
+EM_JS(int, rl_js_output_size, (), { return Module["reciplineOutput"].length; });
+EM_JS(void, rl_js_output_take, (char* dst), {
+    HEAPU8.set(Module["reciplineOutput"], dst);
+    Module["reciplineOutput"] = [];
+});
+
+namespace {
+
+std::vector<char> g_input;
+std::string g_result;
+
+// The parser every call goes through, made on first use.
+IRecipParser* Parser()
+{
+    static IRecipParser* s_pParser = [] {
+        IRecipParser* p = nullptr;
+        return CreateIRecipParser(&p) == S_OK ? p : nullptr;
+    }();
+    return s_pParser;
+}
+
+EncodedWordDecoder& Decoder()
+{
+    static CharsetConverter s_converter;
+    static EncodedWordDecoder s_decoder(&s_converter);
+    return s_decoder;
+}
+
+// The input's texts in order.
+std::vector<std::string> Inputs(size_t count)
+{
+    std::vector<std::string> texts;
+    size_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char* p = g_input.data() + pos;
+        const size_t n = pos < g_input.size() ? strnlen(p, g_input.size() - pos) : 0;
+        texts.emplace_back(p, n);
+        pos += n + 1;
+    }
+    return texts;
+}
+
+HRESULT Failed(const char* pszOperation, HRESULT hr)
+{
+    JsonOut json(&g_result);
+    json.Raw('{');
+    json.Key("operation", true);
+    json.String(std::string(pszOperation));
+    json.Raw('}');
+    return hr < 0 ? hr : E_FAIL;
+}
+
+HRESULT Fetched(const char* pszOperation, const FetchResult& result)
+{
+    if (result.Ok()) return S_OK;
+    return Failed(pszOperation, result.hr == S_OK ? E_UNEXPECTED : result.hr);
+}
+
+// What the library printed during the last call.
+std::string TakeOutput()
+{
+    std::fflush(stdout);
+    std::cout.flush();
+    std::string printed(static_cast<size_t>(rl_js_output_size()), '\0');
+    if (!printed.empty()) rl_js_output_take(&printed[0]);
+    return printed;
+}
+
+// The PARSE ERROR lines' texts among what the library printed ("c@d" of
+// PARSE ERROR: "c@d"), as the command reads them.
+std::vector<std::string> SyntaxErrorTexts(const std::string& printed)
+{
+    std::vector<std::string> texts;
+    const std::string kLead = "PARSE ERROR: \"";
+    size_t pos = 0;
+    while ((pos = printed.find(kLead, pos)) != std::string::npos) {
+        size_t begin = pos + kLead.size();
+        size_t end = printed.find('\n', begin);
+        if (end == std::string::npos) end = printed.size();
+        if (end > begin && printed[end - 1] == '\r') --end;
+        if (end > begin && printed[end - 1] == '"') --end;
+        texts.push_back(printed.substr(begin, end - begin));
+        pos = end;
+    }
+    return texts;
+}
+
+// One line parsed as the command parses it.
+struct Parsed {
+    HRESULT hr = S_OK;
+    const char* pszOperation = "Parse";
+    std::vector<Recipient> recipients;
+    std::vector<std::string> rawNames;  // the names restored but not decoded
+    std::vector<EncodedWordFailure> failures;
+    std::string printed;
+};
+
+Parsed ParseLine(const std::string& line, bool raw, ProtectedLine* pProtected = nullptr,
+                 Owned<IRecipList>* pKeep = nullptr)
+{
+    Parsed parsed;
+    ProtectedLine protectedLine;
+    if (raw) {
+        protectedLine.text = line;
+    } else {
+        protectedLine = ProtectEncodedWords(line);
+    }
+    Owned<IRecipList> own;
+    Owned<IRecipList>& list = pKeep ? *pKeep : own;
+    TakeOutput();  // whatever came before is no part of this call's
+    parsed.hr = Parser() ? Parser()->Parse(protectedLine.text.c_str(), list.Out()) : E_OUTOFMEMORY;
+    parsed.printed = TakeOutput();
+    if (parsed.hr == S_OK && !list.Get()) parsed.hr = E_OUTOFMEMORY;
+    if (parsed.hr != S_OK) return parsed;
+    CallFailure failure;
+    const bool ok = ForEachRecipient(
+        list.Get(),
+        [&](Recipient& r) {
+            if (!raw) {
+                std::optional<std::string> rawName;
+                if (r.displayName) rawName = RestoreEncodedWords(*r.displayName, protectedLine);
+                RestoreRecipient(protectedLine, &Decoder(), &r, &parsed.failures);
+                parsed.rawNames.push_back(rawName.value_or(std::string()));
+            } else {
+                parsed.rawNames.push_back(r.displayName.value_or(std::string()));
+            }
+            parsed.recipients.push_back(std::move(r));
+        },
+        &failure);
+    if (!ok) {
+        parsed.hr = failure.hr < 0 ? failure.hr : E_FAIL;
+        parsed.pszOperation = "GetAt";
+    }
+    if (pProtected) *pProtected = std::move(protectedLine);
+    return parsed;
+}
+
+void WriteRecipients(JsonOut& json, const Parsed& parsed)
+{
+    json.Raw('[');
+    for (size_t i = 0; i < parsed.recipients.size(); ++i) {
+        const Recipient& r = parsed.recipients[i];
+        if (i) json.Raw(',');
+        json.Raw('[');
+        json.String(r.displayName);
+        json.Raw(',');
+        json.String(r.addressType);
+        json.Raw(',');
+        json.String(r.address);
+        json.Raw(',');
+        json.String(r.displayName ? std::optional<std::string>(parsed.rawNames[i]) : std::nullopt);
+        json.Raw(']');
+    }
+    json.Raw(']');
+}
+
+void WriteParsed(JsonOut& json, const Parsed& parsed)
+{
+    json.Key("recipients", true);
+    WriteRecipients(json, parsed);
+    json.Key("output");
+    json.String(parsed.printed);
+    json.Key("notes");
+    json.Raw('[');
+    for (size_t i = 0; i < parsed.failures.size(); ++i) {
+        if (i) json.Raw(',');
+        json.String("the encoded word " + parsed.failures[i].word + " stays as written: " + parsed.failures[i].reason);
+    }
+    json.Raw(']');
+}
+
+void WriteFindings(JsonOut& json, const std::vector<CheckFinding>& findings)
+{
+    json.Raw('[');
+    for (size_t i = 0; i < findings.size(); ++i) {
+        if (i) json.Raw(',');
+        json.Raw('{');
+        json.Key("recipient", true);
+        json.Number(static_cast<long long>(findings[i].recipient));
+        json.Key("reason");
+        json.String(findings[i].reason);
+        json.Key("evidence");
+        json.String(findings[i].evidence);
+        json.Raw('}');
+    }
+    json.Raw(']');
+}
+
+// Runs one export: an allocation that fails anywhere is E_OUTOFMEMORY, as
+// the library reports its own.
+template <class Body>
+HRESULT Guarded(const Body& body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        g_result.clear();
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        g_result.clear();
+        return E_UNEXPECTED;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The input buffer, at least cb bytes; null when it cannot grow.
+EMSCRIPTEN_KEEPALIVE char* rl_input(size_t cb)
+{
+    try {
+        if (g_input.size() < cb) g_input.resize(cb);
+        return g_input.data();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rl_result_data()
+{
+    return g_result.data();
+}
+
+EMSCRIPTEN_KEEPALIVE size_t rl_result_size()
+{
+    return g_result.size();
+}
+
+// parse: input the line. {"recipients":[[name,type,address,rawName]...],
+// "output":"what the library printed","notes":[...]}, null for a property
+// that is not set.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw)
+{
+    return Guarded([&] {
+        const Parsed parsed = ParseLine(Inputs(1)[0], raw != 0);
+        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        JsonOut json(&g_result);
+        json.Raw('{');
+        WriteParsed(json, parsed);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// format of a line, as `recipline format` does it: input the line.
+// {"text":"...","output":"..."}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_format_line(int style, int flags, int raw)
+{
+    return Guarded([&] {
+        Owned<IRecipList> list;
+        ProtectedLine protectedLine;
+        const Parsed parsed = ParseLine(Inputs(1)[0], raw != 0, &protectedLine, &list);
+        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        std::string text;
+        auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
+            return Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
+        };
+        if (HRESULT hr = Fetched("Format", FetchText(call, &text))) return hr;
+        if (!raw) text = RestoreEncodedWords(text, protectedLine);
+        JsonOut json(&g_result);
+        json.Raw('{');
+        json.Key("text", true);
+        json.String(text);
+        json.Key("output");
+        json.String(parsed.printed);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// format of recipients: input three texts for each of count recipients
+// (name, type, address), each "1" and its value, or "0" for a property
+// that is not set. {"text":"..."}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_format_list(int style, int flags, int count)
+{
+    return Guarded([&] {
+        const std::vector<std::string> texts = Inputs(static_cast<size_t>(count) * 3);
+        std::vector<Recipient> recipients(static_cast<size_t>(count));
+        for (size_t i = 0; i < recipients.size(); ++i) {
+            std::optional<std::string>* fields[] = {&recipients[i].displayName, &recipients[i].addressType,
+                                                    &recipients[i].address};
+            for (size_t f = 0; f < 3; ++f) {
+                const std::string& t = texts[i * 3 + f];
+                if (!t.empty() && t[0] == '1') *fields[f] = t.substr(1);
+            }
+        }
+        Owned<IRecipList> list;
+        CallFailure failure;
+        if (!BuildList(LinkedLibrary(), recipients, &list, &failure))
+            return Failed(failure.operation.c_str(), failure.hr);
+        std::string text;
+        auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
+            return Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
+        };
+        if (HRESULT hr = Fetched("Format", FetchText(call, &text))) return hr;
+        JsonOut json(&g_result);
+        json.Raw('{');
+        json.Key("text", true);
+        json.String(text);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// quote: input the text, then count separators; with separators 0 the
+// library's own (","). {"text":"..."}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_quote(int separators, int count, int ignoreSeparators)
+{
+    return Guarded([&] {
+        const std::vector<std::string> texts = Inputs(1 + static_cast<size_t>(count));
+        std::vector<const char*> array;
+        for (size_t i = 1; i < texts.size(); ++i) array.push_back(texts[i].c_str());
+        array.push_back(nullptr);
+        std::string text;
+        auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
+            return Parser()->Quote(separators ? array.data() : nullptr, ignoreSeparators, texts[0].c_str(), buf, cb,
+                                   pcch);
+        };
+        if (HRESULT hr = Fetched("Quote", FetchText(call, &text))) return hr;
+        JsonOut json(&g_result);
+        json.Raw('{');
+        json.Key("text", true);
+        json.String(text);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// unquote: input the text and the comma's replacement (used when comma is
+// not 0). {"text":"..."}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_unquote(int comma, int stripType)
+{
+    return Guarded([&] {
+        const std::vector<std::string> texts = Inputs(2);
+        std::string text;
+        auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
+            return Parser()->Unquote(comma ? texts[1].c_str() : nullptr, stripType, texts[0].c_str(), buf, cb, pcch);
+        };
+        if (HRESULT hr = Fetched("Unquote", FetchText(call, &text))) return hr;
+        JsonOut json(&g_result);
+        json.Raw('{');
+        json.Key("text", true);
+        json.String(text);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// decode: input the text. {"text":"...","failures":[{"word","reason"}]}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_decode()
+{
+    return Guarded([&] {
+        const std::string text = Inputs(1)[0];
+        std::vector<EncodedWordFailure> failures;
+        const std::string decoded = MayHoldEncodedWords(text) ? Decoder().Decode(text, &failures) : text;
+        JsonOut json(&g_result);
+        json.Raw('{');
+        json.Key("text", true);
+        json.String(decoded);
+        json.Key("failures");
+        json.Raw('[');
+        for (size_t i = 0; i < failures.size(); ++i) {
+            if (i) json.Raw(',');
+            json.Raw('{');
+            json.Key("word", true);
+            json.String(failures[i].word);
+            json.Key("reason");
+            json.String(failures[i].reason);
+            json.Raw('}');
+        }
+        json.Raw("]}");
+        return S_OK;
+    });
+}
+
+// check: input the line. {"recipients":[...],"output":"..","notes":[..],
+// "findings":[{"recipient","reason","evidence"}]}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_check(int raw)
+{
+    return Guarded([&] {
+        const std::string line = Inputs(1)[0];
+        const Parsed parsed = ParseLine(line, raw != 0);
+        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        const std::vector<CheckFinding> findings =
+            CheckRecipients(parsed.recipients, line, SyntaxErrorTexts(parsed.printed), raw == 0);
+        JsonOut json(&g_result);
+        json.Raw('{');
+        WriteParsed(json, parsed);
+        json.Key("findings");
+        WriteFindings(json, findings);
+        json.Raw('}');
+        return S_OK;
+    });
+}
+
+// parseHeader: input the text (header fields, or a whole message) and the
+// names of the fields to read, comma separated (empty: the address
+// fields, or the one field whatever its name when the text holds just
+// one). {"fields":[{"name","line","value","recipients",...} or
+// {"name","line","error"}]}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
+{
+    return Guarded([&] {
+        const std::vector<std::string> texts = Inputs(2);
+        const std::string& text = texts[0];
+        const std::vector<std::string> names = SplitFieldNames(texts[1]);
+        size_t pos = 0;
+        HeaderReader reader(
+            [&](char* buf, size_t n) -> long {
+                const size_t take = std::min(n, text.size() - pos);
+                std::memcpy(buf, text.data() + pos, take);
+                pos += take;
+                return long(take);
+            },
+            HeaderInput::Message);
+        std::vector<HeaderField> fields;
+        HeaderField field;
+        while (reader.Next(&field)) {
+            if (!field.name.empty()) fields.push_back(field);
+        }
+        auto wanted = [&](const std::string& name) {
+            if (names.empty()) return fields.size() == 1 || IsAddressField(name);
+            for (const std::string& n : names) {
+                if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) return true;
+            }
+            return false;
+        };
+        JsonOut json(&g_result);
+        json.Raw("{\"fields\":[");
+        bool first = true;
+        for (const HeaderField& f : fields) {
+            if (!wanted(f.name)) continue;
+            if (!first) json.Raw(',');
+            first = false;
+            json.Raw('{');
+            json.Key("name", true);
+            json.String(f.name);
+            json.Key("line");
+            json.Number(static_cast<long long>(f.line));
+            if (f.tooLong) {
+                json.Key("error");
+                json.String(std::string("the field is longer than 16 MB"));
+                json.Raw('}');
+                continue;
+            }
+            std::string value = f.value;
+            const size_t zero = value.find('\0');
+            if (zero != std::string::npos) value.resize(zero);
+            json.Key("value");
+            json.String(value);
+            const Parsed parsed = ParseLine(value, raw != 0);
+            if (parsed.hr != S_OK) {
+                json.Key("error");
+                json.String(std::string(parsed.pszOperation) + " returned " + ResultName(parsed.hr));
+                json.Raw('}');
+                continue;
+            }
+            json.Raw(',');
+            WriteParsed(json, parsed);
+            if (check) {
+                json.Key("findings");
+                WriteFindings(json, CheckRecipients(parsed.recipients, value, SyntaxErrorTexts(parsed.printed), !raw));
+            }
+            json.Raw('}');
+        }
+        json.Raw("]}");
+        return S_OK;
+    });
+}
+
+}  // extern "C"
