@@ -84,7 +84,7 @@ export function readResults(page) {
         const cell = (row, label) => {
             const td = row.querySelector(`td[data-label="${label}"]`);
             if (!td) return undefined;
-            const value = td.querySelector(':scope > .value');
+            const value = td.querySelector('.value');
             return value ? text(value) : null;
         };
         const tables = [...document.querySelectorAll('#recipients table')].map((table) => ({

@@ -113,6 +113,13 @@ export const expected = {
         quoted: 'p\u0430ypal <support@paypal.com>',
         unquoted: 'p\u0430ypal <support@paypal.com>',
     },
+    dropped: {
+        tables: [{ rows: [[null, 'SMTP', 'alice@example.org']] }],
+        findings: [[0, 'dropped-address', 'line']],
+        formatted: same('alice@example.org'),
+        quoted: 'alice@example.org"(<bob@example.org>"',
+        unquoted: 'alice@example.org(<bob@example.org>',
+    },
     bidi: {
         tables: [{ rows: [['\u202Emoc.knab@bob', 'SMTP', 'evil@x.com']] }],
         findings: [[0, 'name-address', 'name'], [0, 'invisible', 'name']],

@@ -65,7 +65,7 @@ function assertShows(results, want, what) {
     if (want.unquoted !== undefined) assert.equal(results.unquoted, want.unquoted, `${what}: unquoted`);
     const label = { name: 'Display name', address: 'Address', rawName: 'As written' };
     const marked = results.tables.flatMap((t, ti) => t.marked.flatMap((cells, row) => cells.map((c) => `${ti}/${row}/${c}`)));
-    const wanted = results.findings.map(([row, , part, field]) => {
+    const wanted = results.findings.filter(([, , part]) => part !== 'line').map(([row, , part, field]) => {
         const ti = results.tables.findIndex((t) => t.caption === field);
         return `${ti}/${row}/${label[part]}`;
     });
@@ -88,6 +88,8 @@ test('each example typed gives its table, findings and lines; its button gives t
             await typeInto(page, ex.mode, ex.text);
             const typed = await readResults(page);
             assertShows(typed, expected[ex.id], ex.id);
+            assert.equal(await page.getAttribute(`button[data-example="${ex.id}"]`, 'aria-pressed'), 'true', `${ex.id}: chosen`);
+            assert.match(await page.textContent('#example-note'), new RegExp(`^${ex.label}: `), `${ex.id}: its note`);
             await page.fill('#input', 'x@y');
             await page.click(`button[data-example="${ex.id}"]`);
             assert.deepEqual(await readResults(page), typed, `${ex.id}: the button`);
@@ -157,6 +159,13 @@ test('the permalink brings back the input, the way it is read and the switches',
         assert.equal(await page.isChecked('#flag-2'), true);
         assert.equal(await page.isChecked('#decode'), false);
         assert.deepEqual(await readResults(page), shown);
+    });
+});
+
+test('a finding about the line marks its place in the line', async () => {
+    await withPage({}, async (page) => {
+        await page.click('button[data-example="dropped"]');
+        assert.equal(await page.textContent('#findings li[data-part="line"] mark'), 'finding 1: bob@example.org');
     });
 });
 

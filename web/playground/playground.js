@@ -64,16 +64,29 @@ function readInput(state) {
               findings: recipline.check(state.text, { raw }), output: parsed.output, notes: parsed.notes }];
 }
 
-// One text for all groups: a line's own, or each field's after its name.
+// What a call gives for each group: a line's own result, or each field's
+// with the field's name before it.
 function perGroup(groups, mode, call) {
     return groups.filter((g) => g.error === undefined)
-                 .map((g) => (mode === 'header' ? `${g.caption} ${call(g.line)}` : call(g.line)))
-                 .join('\n');
+                 .map((g) => ({ label: mode === 'header' ? g.caption : null, ...attempt(() => call(g.line)) }));
+}
+
+// The example the input is, if it is one: its button shown as chosen and
+// its note shown under the input.
+function showExample(state) {
+    const ex = exampleGroups.flatMap((g) => g.examples).find((e) => e.text === state.text && e.mode === state.mode);
+    for (const button of document.querySelectorAll('button[data-example]')) {
+        button.setAttribute('aria-pressed', String(button.dataset.example === ex?.id));
+    }
+    const note = $('example-note');
+    note.hidden = !ex;
+    replaceChildren(note, ex ? [el('strong', {}, ex.label + ': '), ex.note] : []);
 }
 
 function render() {
     const state = currentState();
     history.replaceState(null, '', toFragment(state));
+    showExample(state);
     if (state.text === '') {
         $('summary').textContent = state.mode === 'header'
             ? 'Paste header fields or a message above, or choose an example.'
@@ -103,9 +116,9 @@ function render() {
 
     const raw = !state.decode;
     replaceChildren($('formatted'), formattedLines((style) =>
-        attempt(() => perGroup(groups, state.mode, (line) => recipline.format(line, { style, flags: state.flags, raw })))));
-    replaceChildren($('quoting'), quoting(attempt(() => perGroup(groups, state.mode, (line) => recipline.quote(line))),
-                                          attempt(() => perGroup(groups, state.mode, (line) => recipline.unquote(line)))));
+        perGroup(groups, state.mode, (line) => recipline.format(line, { style, flags: state.flags, raw }))));
+    replaceChildren($('quoting'), quoting(perGroup(groups, state.mode, (line) => recipline.quote(line)),
+                                          perGroup(groups, state.mode, (line) => recipline.unquote(line))));
 }
 
 function exampleButtons() {

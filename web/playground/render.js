@@ -43,15 +43,16 @@ function markedText(text, marks) {
     return nodes;
 }
 
-function valueCell(text, marks, label) {
+function valueCell(text, marks, label, extra = null) {
     if (text === undefined || text === null) {
-        return el('td', { 'data-label': label }, el('span', { class: 'none' }, 'none'));
+        return el('td', { 'data-label': label, class: extra }, el('span', { class: 'cell' }, el('span', { class: 'none' }, 'none')));
     }
     const content = text === ''
         ? el('span', { class: 'value' + (marks.length ? ' marked' : '') }, el('span', { class: 'none' }, 'empty'))
         : el('span', { class: 'value' }, markedText(text, marks));
     const badges = marks.map((m) => el('sup', { class: 'badge', 'aria-hidden': 'true' }, String(m.number)));
-    return el('td', { 'data-label': label, class: marks.length ? 'flagged' : null }, content, ...badges);
+    const classes = [marks.length ? 'flagged' : null, extra].filter(Boolean).join(' ');
+    return el('td', { 'data-label': label, class: classes || null }, el('span', { class: 'cell' }, content, ...badges));
 }
 
 export function recipientsTable(group, showRaw) {
@@ -67,7 +68,7 @@ export function recipientsTable(group, showRaw) {
         return el('tr', { class: mine.length ? 'flagged' : null },
             el('th', { scope: 'row', 'data-label': '#' }, String(index)),
             valueCell(r.name, on('name'), 'Display name'),
-            showRaw ? valueCell(r.rawName, [], 'As written') : null,
+            showRaw ? valueCell(r.rawName, [], 'As written', r.rawName === r.name ? 'same-as-name' : null) : null,
             valueCell(r.type, [], 'Type'),
             valueCell(r.address, on('address'), 'Address'));
     });
@@ -85,7 +86,7 @@ function printed(group) {
     const notes = (group.notes ?? []).map((n) => (typeof n === 'string' ? n : n.text ?? n.message ?? JSON.stringify(n)));
     if (!output && notes.length === 0) return null;
     return el('div', { class: 'printed' },
-        output ? el('p', { class: 'printed-head' }, 'The library printed, as it read the line:') : null,
+        output ? el('p', { class: 'printed-head' }, 'What the library printed as it read the line (text no rule reads, bytes no rule takes):') : null,
         output ? el('pre', { class: 'text printed-output' }, visibleText(output)) : null,
         notes.length ? el('ul', { class: 'notes' }, notes.map((n) => el('li', {}, visibleText(n)))) : null);
 }
@@ -115,11 +116,18 @@ export function findingsList(groups) {
                     : null))));
 }
 
-// What an operation gave: its text, or its error as text.
-function outcome(result) {
-    if (result.error) return el('pre', { class: 'text error' }, result.error);
-    if (result.text === '') return el('pre', { class: 'text' }, el('span', { class: 'none' }, 'empty'));
-    return el('pre', { class: 'text' }, visibleText(result.text));
+// What an operation gave for each line or field: its text, or its error,
+// each after the field's name when there is one.
+function outcome(results) {
+    const pre = el('pre', { class: 'text' });
+    results.forEach((r, i) => {
+        if (i > 0) pre.append('\n');
+        if (r.label) pre.append(el('span', { class: 'field-name' }, r.label), ' ');
+        if (r.error) pre.append(el('span', { class: 'error' }, r.error));
+        else if (r.text === '') pre.append(el('span', { class: 'none' }, 'empty'));
+        else pre.append(...visibleText(r.text));
+    });
+    return pre;
 }
 
 export function formattedLines(formatStyle) {
