@@ -310,7 +310,7 @@ function reciplineBind(Module) {
         put([text(value, "text"), names.join(",")]);
         const parsed = result(Module._rl_parse_header(o.raw ? 1 : 0, o.check ? 1 : 0));
         return parsed.fields.map((f) => {
-            if (f.error !== undefined && f.recipients === undefined) return { name: f.name, line: f.line, value: f.value ?? null, error: f.error };
+            if (f.recipients === undefined) return { name: f.name, line: f.line, value: f.value ?? null, error: f.error };
             const out = { name: f.name, line: f.line, value: f.value };
             Object.assign(out, detailed(f));
             if (o.check) out.findings = findingsOf(f, f.value);

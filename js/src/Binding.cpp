@@ -433,17 +433,43 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_check(int raw)
     });
 }
 
-// parseHeader: input the text (header fields, or a whole message) and the
-// names of the fields to read, comma separated (empty: the address
-// fields, or the one field whatever its name when the text holds just
-// one). {"fields":[{"name","line","value","recipients",...} or
-// {"name","line","error"}]}.
+}  // extern "C"
+
+namespace {
+
+// True when the text is a message: a header block ended by an empty line
+// that more text follows (the body), rather than header fields alone.
+bool IsMessage(const std::string& text)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) return false;
+        const bool empty = end == pos || (end == pos + 1 && text[pos] == '\r');
+        if (empty && pos > 0) return end + 1 < text.size();
+        pos = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+// parseHeader: input the text and the names of the fields to read, comma
+// separated. Header fields alone are read as `recipline parse --header`
+// reads them: every field, and a line that is none as an error; a message
+// (its header block, up to the first empty line) as `recipline headers`
+// does: its address fields. Names given choose the fields in both.
+// {"fields":[{"name","line","value","recipients",...} or
+// {"name","line","value","error"}]}.
 EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
 {
     return Guarded([&] {
         const std::vector<std::string> texts = Inputs(2);
         const std::string& text = texts[0];
         const std::vector<std::string> names = SplitFieldNames(texts[1]);
+        const bool message = IsMessage(text);
         size_t pos = 0;
         HeaderReader reader(
             [&](char* buf, size_t n) -> long {
@@ -452,14 +478,12 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
                 pos += take;
                 return long(take);
             },
-            HeaderInput::Message);
+            message ? HeaderInput::Message : HeaderInput::Fields);
         std::vector<HeaderField> fields;
         HeaderField field;
-        while (reader.Next(&field)) {
-            if (!field.name.empty()) fields.push_back(field);
-        }
+        while (reader.Next(&field)) fields.push_back(field);
         auto wanted = [&](const std::string& name) {
-            if (names.empty()) return fields.size() == 1 || IsAddressField(name);
+            if (names.empty()) return !message || IsAddressField(name);
             for (const std::string& n : names) {
                 if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) return true;
             }
@@ -469,7 +493,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
         json.Raw("{\"fields\":[");
         bool first = true;
         for (const HeaderField& f : fields) {
-            if (!wanted(f.name)) continue;
+            if (!(f.name.empty() ? !message && names.empty() : wanted(f.name))) continue;
             if (!first) json.Raw(',');
             first = false;
             json.Raw('{');
@@ -477,6 +501,14 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
             json.String(f.name);
             json.Key("line");
             json.Number(static_cast<long long>(f.line));
+            if (f.name.empty()) {
+                json.Key("value");
+                json.String(f.value);
+                json.Key("error");
+                json.String(std::string("not a header field (NAME: value)"));
+                json.Raw('}');
+                continue;
+            }
             if (f.tooLong) {
                 json.Key("error");
                 json.String(std::string("the field is longer than 16 MB"));
