@@ -115,7 +115,9 @@ suite_package() {
 # The WebAssembly build (the wasm preset) and the npm package it makes,
 # under node's own test runner (js/test/): the package's API, its tarball
 # installed offline, and the command's case files through both the
-# native command, built here when missing, and the package.
+# native command, built here when missing, and the package; then the
+# playground in headless chromium (tests/playground/run.sh), its
+# screenshots left in build/web/.
 suite_web() {
     bash scripts/setup.sh web || return 1
     if [ ! -x build/native/recipline ]; then
@@ -125,7 +127,10 @@ suite_web() {
     fi
     cmake --preset wasm >build/wasm-configure.log 2>&1 || { tail -30 build/wasm-configure.log; return 1; }
     cmake --build --preset wasm -j "$jobs" >build/wasm-build.log 2>&1 || { grep -E 'error|Error' build/wasm-build.log | head -40; return 1; }
-    RECIPLINE_COMMAND="$PWD/build/native/recipline" node --test js/test/*.test.mjs
+    local ok=0
+    RECIPLINE_COMMAND="$PWD/build/native/recipline" node --test js/test/*.test.mjs || ok=1
+    bash tests/playground/run.sh || ok=1
+    return $ok
 }
 
 mkdir -p build
