@@ -57,10 +57,10 @@ function valueCell(text, marks, label, extra = null) {
 
 export function recipientsTable(group, showRaw) {
     const header = el('tr', {},
-        el('th', { scope: 'col' }, '#'),
+        el('th', { scope: 'col', class: 'col-index' }, '#'),
         el('th', { scope: 'col' }, 'Display name'),
         showRaw ? el('th', { scope: 'col' }, 'As written') : null,
-        el('th', { scope: 'col' }, 'Type'),
+        el('th', { scope: 'col', class: 'col-type' }, 'Type'),
         el('th', { scope: 'col' }, 'Address'));
     const rows = group.recipients.map((r, index) => {
         const mine = group.findings.filter((f) => f.recipient === index);
