@@ -159,6 +159,10 @@ test('the permalink brings back the input, the way it is read and the switches',
         assert.equal(await page.isChecked('#flag-2'), true);
         assert.equal(await page.isChecked('#decode'), false);
         assert.deepEqual(await readResults(page), shown);
+        await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+        await page.click('#permalink');
+        await page.waitForSelector('#permalink-status:has-text("Copied.")');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
     });
 });
 
@@ -166,6 +170,15 @@ test('a finding about the line marks its place in the line', async () => {
     await withPage({}, async (page) => {
         await page.click('button[data-example="dropped"]');
         assert.equal(await page.textContent('#findings li[data-part="line"] mark'), 'finding 1: bob@example.org');
+    });
+});
+
+test('a long message pasted is read once typing pauses', async () => {
+    await withPage({}, async (page) => {
+        await page.check('input[name="mode"][value="header"]');
+        const body = 'The minutes are attached.\n'.repeat(2000);
+        await page.fill('#input', `To: a@x, b@y\nCc: "c@bank.com" <c@evil.example>\n\n${body}`);
+        await page.waitForSelector('#summary:has-text("3 recipients in 2 fields, 1 finding.")');
     });
 });
 

@@ -110,7 +110,9 @@ function render() {
     const count = read.reduce((n, g) => n + g.recipients.length, 0);
     const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
     $('summary').textContent = plural(count, 'recipient') +
-        (state.mode === 'header' ? ` in ${plural(read.length, 'field')}` : '') + `, ${plural(number, 'finding')}.`;
+        (state.mode === 'header' ? ` in ${plural(read.length, 'field')}` : '') + `, ${plural(number, 'finding')}.` +
+        (state.mode === 'header' && groups.length === 0
+            ? ' No address field found: From, Sender, Reply-To, To, Cc, Bcc and their Resent- forms are read.' : '');
     replaceChildren($('recipients'), groups.map((g) => (g.error !== undefined ? fieldError(g) : recipientsTable(g, showRaw))));
     replaceChildren($('findings'), findingsList(read));
 
@@ -119,6 +121,16 @@ function render() {
         perGroup(groups, state.mode, (line) => recipline.format(line, { style, flags: state.flags, raw }))));
     replaceChildren($('quoting'), quoting(perGroup(groups, state.mode, (line) => recipline.quote(line)),
                                           perGroup(groups, state.mode, (line) => recipline.unquote(line))));
+}
+
+// A short input is read again at each key; a long one (a pasted message)
+// once typing pauses.
+const longInput = 20000;
+let pending = 0;
+function renderSoon() {
+    clearTimeout(pending);
+    if (input.value.length < longInput) render();
+    else pending = setTimeout(render, 150);
 }
 
 function exampleButtons() {
@@ -148,7 +160,7 @@ function wire() {
         applyState({ ...currentState(), text: ex.text, mode: ex.mode });
         render();
     });
-    input.addEventListener('input', render);
+    input.addEventListener('input', renderSoon);
     decode.addEventListener('change', render);
     for (const s of flagSwitches) s.addEventListener('change', render);
     for (const r of modeRadios) r.addEventListener('change', () => { showMode(r.value); render(); });
