@@ -159,6 +159,12 @@ function wire() {
         const ex = findExample(button.dataset.example);
         applyState({ ...currentState(), text: ex.text, mode: ex.mode });
         render();
+        // On a phone the results lie below the examples: bring them up.
+        const results = $('recipients-panel');
+        if (results.getBoundingClientRect().top > window.innerHeight) {
+            const smooth = !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+            results.scrollIntoView({ block: 'start', behavior: smooth ? 'smooth' : 'auto' });
+        }
     });
     input.addEventListener('input', renderSoon);
     decode.addEventListener('change', render);
