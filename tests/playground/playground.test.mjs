@@ -131,6 +131,29 @@ test('the flags are switches that rewrite the lines at once', async () => {
     });
 });
 
+test('the options of quote and unquote', async () => {
+    await withPage({}, async (page) => {
+        await typeInto(page, 'line', 'Lee, Ann <first.last@host>; bob@host');
+        await page.fill('#separator', ';');
+        assert.equal((await readResults(page)).quoted, 'Lee", A"nn <"first.last"@host>, bob@host');
+        await page.fill('#separator', '');
+        await page.check('#ignore-separators');
+        assert.equal((await readResults(page)).quoted, 'Lee", A"nn <"first.last"@host>"; bob"@host');
+        await typeInto(page, 'line', 'SMTP:a@b, "Ann" <SMTP:"x.y"@z>');
+        assert.equal((await readResults(page)).unquoted, 'SMTP:a@b, Ann <SMTP:x.y@z>');
+        await page.focus('#strip-type');
+        await page.keyboard.press('Space');
+        assert.equal((await readResults(page)).unquoted, 'a@b, Ann <x.y@z>');
+        const restored = await openPage(browser, page.url());
+        assert.equal(await restored.inputValue('#separator'), '');
+        assert.equal(await restored.isChecked('#ignore-separators'), true);
+        assert.equal(await restored.isChecked('#strip-type'), true);
+        assert.equal((await readResults(restored)).unquoted, 'a@b, Ann <x.y@z>');
+        assert.deepEqual(restored.problems, []);
+        await restored.context().close();
+    });
+});
+
 test('a hidden character is shown by its code point, and the finding marks it', async () => {
     await withPage({}, async (page) => {
         await page.click('button[data-example="bidi"]');
@@ -149,6 +172,7 @@ test('the permalink brings back the input, the way it is read and the switches',
         await typeInto(page, 'header', examples.find((e) => e.id === 'message').text);
         await page.check('#flag-2');
         await page.uncheck('#decode');
+        await page.fill('#separator', ';');
         shown = await readResults(page);
         link = page.url();
         assert.match(link, /#in=/);
@@ -158,6 +182,7 @@ test('the permalink brings back the input, the way it is read and the switches',
         assert.equal(await page.isChecked('input[name="mode"][value="header"]'), true);
         assert.equal(await page.isChecked('#flag-2'), true);
         assert.equal(await page.isChecked('#decode'), false);
+        assert.equal(await page.inputValue('#separator'), ';');
         assert.deepEqual(await readResults(page), shown);
         await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
         await page.click('#permalink');

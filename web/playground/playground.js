@@ -20,6 +20,9 @@ function currentState() {
         mode: modeRadios.find((r) => r.checked)?.value ?? 'line',
         decode: decode.checked,
         flags: flagSwitches.reduce((sum, s) => sum | (s.checked ? Number(s.dataset.flag) : 0), 0),
+        separator: $('separator').value,
+        ignoreSeparators: $('ignore-separators').checked,
+        stripType: $('strip-type').checked,
     };
 }
 
@@ -28,6 +31,9 @@ function applyState(state) {
     for (const r of modeRadios) r.checked = r.value === state.mode;
     decode.checked = state.decode;
     for (const s of flagSwitches) s.checked = (state.flags & Number(s.dataset.flag)) !== 0;
+    $('separator').value = state.separator;
+    $('ignore-separators').checked = state.ignoreSeparators;
+    $('strip-type').checked = state.stripType;
     showMode(state.mode);
 }
 
@@ -119,8 +125,10 @@ function render() {
     const raw = !state.decode;
     replaceChildren($('formatted'), formattedLines((style) =>
         perGroup(groups, state.mode, (line) => recipline.format(line, { style, flags: state.flags, raw }))));
-    replaceChildren($('quoting'), quoting(perGroup(groups, state.mode, (line) => recipline.quote(line)),
-                                          perGroup(groups, state.mode, (line) => recipline.unquote(line))));
+    const quoteOptions = { separators: state.separator === '' ? null : state.separator,
+                           ignoreSeparators: state.ignoreSeparators };
+    replaceChildren($('quoting'), quoting(perGroup(groups, state.mode, (line) => recipline.quote(line, quoteOptions)),
+                                          perGroup(groups, state.mode, (line) => recipline.unquote(line, { stripType: state.stripType }))));
 }
 
 // A short input is read again at each key; a long one (a pasted message)
@@ -169,6 +177,8 @@ function wire() {
     input.addEventListener('input', renderSoon);
     decode.addEventListener('change', render);
     for (const s of flagSwitches) s.addEventListener('change', render);
+    for (const id of ['ignore-separators', 'strip-type']) $(id).addEventListener('change', render);
+    $('separator').addEventListener('input', render);
     for (const r of modeRadios) r.addEventListener('change', () => { showMode(r.value); render(); });
     $('permalink').addEventListener('click', copyPermalink);
     window.addEventListener('hashchange', () => {
