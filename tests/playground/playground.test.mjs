@@ -215,6 +215,9 @@ test('input is shown as text, never taken as markup', async () => {
         const results = await readResults(page);
         assert.equal(results.tables[0].rows[0][0], '<img src=x onerror=alert(1)><b>bold</b>');
         assert.match(results.quoted, /onerror=alert\(1\)/);
+        // A text the library cannot take is refused in words, not by a fault.
+        await page.fill('#input', 'a@b\u0000c');
+        assert.match(await page.textContent('#summary'), /zero character/);
     });
 });
 

@@ -50,9 +50,11 @@ function valueCell(text, marks, label, extra = null) {
     const content = text === ''
         ? el('span', { class: 'value' + (marks.length ? ' marked' : '') }, el('span', { class: 'none' }, 'empty'))
         : el('span', { class: 'value' }, markedText(text, marks));
-    const badges = marks.map((m) => el('sup', { class: 'badge', 'aria-hidden': 'true' }, String(m.number)));
+    const badges = marks.length
+        ? el('span', { class: 'badges', 'aria-hidden': 'true' }, marks.map((m) => el('sup', { class: 'badge' }, String(m.number))))
+        : null;
     const classes = [marks.length ? 'flagged' : null, extra].filter(Boolean).join(' ');
-    return el('td', { 'data-label': label, class: classes || null }, el('span', { class: 'cell' }, content, ...badges));
+    return el('td', { 'data-label': label, class: classes || null }, el('span', { class: 'cell' }, content, badges));
 }
 
 export function recipientsTable(group, showRaw) {
