@@ -81,13 +81,21 @@ function reciplineBind(Module) {
         }
     }
 
-    // One text into the input buffer: parse's way, without the list.
+    // One text into the input buffer: parse's way, without the list. A
+    // buffer of one byte a character is tried first, which ASCII fills.
     function putOne(t) {
-        const size = t.length * 3 + 1;
-        const ptr = Module._rl_input(size);
-        if (!ptr) throw new ReciplineError("input", RESULT_CODES.E_OUTOFMEMORY);
-        const heap = Module.HEAPU8;
-        heap[ptr + encoder.encodeInto(t, heap.subarray(ptr, ptr + size)).written] = 0;
+        let size = t.length + 1;
+        for (;;) {
+            const ptr = Module._rl_input(size);
+            if (!ptr) throw new ReciplineError("input", RESULT_CODES.E_OUTOFMEMORY);
+            const heap = Module.HEAPU8;
+            const done = encoder.encodeInto(t, heap.subarray(ptr, ptr + size - 1));
+            if (done.read === t.length) {
+                heap[ptr + done.written] = 0;
+                return;
+            }
+            size = t.length * 3 + 1;
+        }
     }
 
     function result(hr) {

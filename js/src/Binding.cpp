@@ -260,6 +260,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* rl_input(size_t cb)
 {
     try {
+        // A buffer that grew for one huge text is given back when the
+        // texts are small again.
+        if (g_input.size() > (1u << 20) && cb < g_input.size() / 4) {
+            std::vector<char>(cb).swap(g_input);
+            std::string().swap(g_result);
+        }
         if (g_input.size() < cb) g_input.resize(cb);
         return g_input.data();
     } catch (...) {
