@@ -143,10 +143,13 @@ function reciplineBind(Module) {
     // whole text and one split, no JSON.
     function parse(line, options) {
         putOne(text(line, "line"));
+        const raw = options && options.raw ? 1 : 0;
+        // A line that may hold encoded words takes rl_parse's way.
+        if (!raw && line.includes("=?")) return result(Module._rl_parse(0, 0));
         // What the library prints while it parses is no part of parse's
         // result; it is dropped before the call (rl_parse_flat).
         if (Module.reciplineOutput.length) Module.reciplineOutput = [];
-        const hr = Module._rl_parse_flat(options && options.raw ? 1 : 0);
+        const hr = Module._rl_parse_flat(raw, 1);
         if (hr !== 0) return result(hr === 1 ? 0 : hr);
         const count = Module._rl_flags_size();
         if (count === 0) return [];

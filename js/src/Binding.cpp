@@ -319,7 +319,7 @@ constexpr unsigned char kTypeAsText = 15;
 // lines that may hold encoded words, and fields that are no UTF-8 (which
 // TextDecoder and JsonOut would replace differently). The same recipients
 // as rl_parse's, which the tests hold it to input by input.
-EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw)
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, int plain)
 {
     return Guarded([&] {
         g_flags.clear();
@@ -331,8 +331,10 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw)
             WriteRecipients(json, parsed);
             return S_FALSE;
         };
-        // MayHoldEncodedWords's test, on the input as it lies.
-        if (!raw && std::strstr(pszLine, "=?")) return asJson();
+        // The JavaScript sends a line holding "=?" (MayHoldEncodedWords's
+        // first test) with raw clear to rl_parse instead; this holds for
+        // any other caller.
+        if (!raw && !plain && std::strstr(pszLine, "=?")) return asJson();
         // The JavaScript has emptied the output before the call.
         Owned<IRecipList> list;
         HRESULT hr = Parser() ? Parser()->Parse(pszLine, list.Out()) : E_OUTOFMEMORY;
@@ -367,9 +369,9 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw)
                     } else {
                         flags |= static_cast<unsigned char>(1 << f);
                     }
-                    const size_t n = std::strlen(psz);
-                    for (size_t k = 0; k < n; ++k) high |= static_cast<unsigned char>(psz[k]);
-                    g_result.append(psz, n + 1);
+                    const char* end = psz;
+                    for (; *end; ++end) high |= static_cast<unsigned char>(*end);
+                    g_result.append(psz, static_cast<size_t>(end - psz) + 1);
                 }
                 recip->FreeBuffer(psz);
             }
