@@ -81,21 +81,29 @@ function reciplineBind(Module) {
         }
     }
 
+    // One text into the input buffer: parse's way, without the list. A
+    // buffer of one byte a character is tried first, which ASCII fills.
+    function putOne(t) {
+        let size = t.length + 1;
+        for (;;) {
+            const ptr = Module._rl_input(size);
+            if (!ptr) throw new ReciplineError("input", RESULT_CODES.E_OUTOFMEMORY);
+            const heap = Module.HEAPU8;
+            const done = encoder.encodeInto(t, heap.subarray(ptr, ptr + size - 1));
+            if (done.read === t.length) {
+                heap[ptr + done.written] = 0;
+                return;
+            }
+            size = t.length * 3 + 1;
+        }
+    }
+
     function result(hr) {
         const ptr = Module._rl_result_data();
         const size = Module._rl_result_size();
         const value = size ? JSON.parse(decoder.decode(Module.HEAPU8.subarray(ptr, ptr + size))) : {};
         if (hr !== 0) throw new ReciplineError(value.operation || "call", hr >>> 0);
         return value;
-    }
-
-    function recipients(rows) {
-        const out = new Array(rows.length);
-        for (let i = 0; i < rows.length; ++i) {
-            const r = rows[i];
-            out[i] = { name: r[0], type: r[1], address: r[2], rawName: r[3] };
-        }
-        return out;
     }
 
     function syntaxErrors(output) {
@@ -117,7 +125,7 @@ function reciplineBind(Module) {
 
     function detailed(value) {
         return {
-            recipients: recipients(value.recipients),
+            recipients: value.recipients,
             output: value.output,
             syntaxErrors: syntaxErrors(value.output),
             notes: value.notes,
@@ -126,12 +134,40 @@ function reciplineBind(Module) {
 
     function parseDetailed(line, options) {
         put([text(line, "line")]);
-        return detailed(result(Module._rl_parse(optionsOf(options).raw ? 1 : 0)));
+        return detailed(result(Module._rl_parse(optionsOf(options).raw ? 1 : 0, 1)));
     }
 
+    const TYPE_WORDS = [null, "SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"];
+
+    // The recipients from rl_parse_flat's fields: one decoding of the
+    // whole text and one split, no JSON.
     function parse(line, options) {
-        put([text(line, "line")]);
-        return recipients(result(Module._rl_parse(optionsOf(options).raw ? 1 : 0)).recipients);
+        putOne(text(line, "line"));
+        const raw = options && options.raw ? 1 : 0;
+        // A line that may hold encoded words takes rl_parse's way.
+        if (!raw && line.includes("=?")) return result(Module._rl_parse(0, 0));
+        // What the library prints while it parses is no part of parse's
+        // result; it is dropped before the call (rl_parse_flat).
+        if (Module.reciplineOutput.length) Module.reciplineOutput = [];
+        const hr = Module._rl_parse_flat(raw, 1);
+        if (hr !== 0) return result(hr === 1 ? 0 : hr);
+        const count = Module._rl_flags_size();
+        if (count === 0) return [];
+        const heap = Module.HEAPU8;
+        const ptr = Module._rl_result_data();
+        const fields = decoder.decode(heap.subarray(ptr, ptr + Module._rl_result_size())).split("\0");
+        const flags = Module._rl_flags_data();
+        const out = new Array(count);
+        let f = 0;
+        for (let i = 0; i < count; ++i) {
+            const set = heap[flags + i];
+            const name = set & 1 ? fields[f++] : null;
+            const code = set >> 4;
+            const type = code === 15 ? fields[f++] : TYPE_WORDS[code];
+            const address = set & 4 ? fields[f++] : null;
+            out[i] = { name, type, address, rawName: name };
+        }
+        return out;
     }
 
     function styleOf(style) {
@@ -286,7 +322,7 @@ function reciplineBind(Module) {
     }
 
     function findingsOf(value, line) {
-        const list = recipients(value.recipients);
+        const list = value.recipients;
         return value.findings.map((f) => {
             const r = list[f.recipient] || { name: null, type: null, address: null };
             return Object.assign(

@@ -34,6 +34,7 @@
 #include "JsonOut.h"
 #include "LinkedLibrary.h"
 #include "MailRecipients.h"
+#include "Utf8.h"
 
 // What standard output received since the last call, from the JavaScript
 // that collects it (the package's loader); taking it empties it.
@@ -42,11 +43,15 @@ EM_JS(void, rl_js_output_take, (char* dst), {
     HEAPU8.set(Module["reciplineOutput"], dst);
     Module["reciplineOutput"] = [];
 });
+EM_JS(void, rl_js_output_clear, (), {
+    if (Module["reciplineOutput"].length) Module["reciplineOutput"] = [];
+});
 
 namespace {
 
 std::vector<char> g_input;
 std::string g_result;
+std::vector<unsigned char> g_flags;  // rl_parse_flat's
 
 // The parser every call goes through, made on first use.
 IRecipParser* Parser()
@@ -127,7 +132,7 @@ std::vector<std::string> SyntaxErrorTexts(const std::string& printed)
 // One line parsed as the command parses it.
 struct Parsed {
     HRESULT hr = S_OK;
-    const char* pszOperation = "Parse";
+    std::string operation = "Parse";
     std::vector<Recipient> recipients;
     std::vector<std::string> rawNames;  // the names restored but not decoded
     std::vector<EncodedWordFailure> failures;
@@ -144,9 +149,13 @@ Parsed ParseLine(const std::string& line, bool raw, ProtectedLine* pProtected = 
     } else {
         protectedLine = ProtectEncodedWords(line);
     }
+    // A line without anything like an encoded word gets nothing stood in
+    // for and nothing to decode: its fields come back as the library gives
+    // them, as with raw.
+    const bool restore = !raw && (!protectedLine.words.empty() || MayHoldEncodedWords(line));
     Owned<IRecipList> own;
     Owned<IRecipList>& list = pKeep ? *pKeep : own;
-    TakeOutput();  // whatever came before is no part of this call's
+    rl_js_output_clear();  // what came before is no part of this call's
     parsed.hr = Parser() ? Parser()->Parse(protectedLine.text.c_str(), list.Out()) : E_OUTOFMEMORY;
     parsed.printed = TakeOutput();
     if (parsed.hr == S_OK && !list.Get()) parsed.hr = E_OUTOFMEMORY;
@@ -155,7 +164,7 @@ Parsed ParseLine(const std::string& line, bool raw, ProtectedLine* pProtected = 
     const bool ok = ForEachRecipient(
         list.Get(),
         [&](Recipient& r) {
-            if (!raw) {
+            if (restore) {
                 std::optional<std::string> rawName;
                 if (r.displayName) rawName = RestoreEncodedWords(*r.displayName, protectedLine);
                 RestoreRecipient(protectedLine, &Decoder(), &r, &parsed.failures);
@@ -168,27 +177,29 @@ Parsed ParseLine(const std::string& line, bool raw, ProtectedLine* pProtected = 
         &failure);
     if (!ok) {
         parsed.hr = failure.hr < 0 ? failure.hr : E_FAIL;
-        parsed.pszOperation = "GetAt";
+        parsed.operation = failure.operation;
     }
     if (pProtected) *pProtected = std::move(protectedLine);
     return parsed;
 }
 
+// The recipients as the package hands them out, so that JSON.parse makes
+// the objects themselves.
 void WriteRecipients(JsonOut& json, const Parsed& parsed)
 {
     json.Raw('[');
     for (size_t i = 0; i < parsed.recipients.size(); ++i) {
         const Recipient& r = parsed.recipients[i];
         if (i) json.Raw(',');
-        json.Raw('[');
+        json.Raw("{\"name\":");
         json.String(r.displayName);
-        json.Raw(',');
+        json.Raw(",\"type\":");
         json.String(r.addressType);
-        json.Raw(',');
+        json.Raw(",\"address\":");
         json.String(r.address);
-        json.Raw(',');
+        json.Raw(",\"rawName\":");
         json.String(r.displayName ? std::optional<std::string>(parsed.rawNames[i]) : std::nullopt);
-        json.Raw(']');
+        json.Raw('}');
     }
     json.Raw(']');
 }
@@ -249,6 +260,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* rl_input(size_t cb)
 {
     try {
+        // A buffer that grew for one huge text is given back when the
+        // texts are small again.
+        if (g_input.size() > (1u << 20) && cb < g_input.size() / 4) {
+            std::vector<char>(cb).swap(g_input);
+            std::string().swap(g_result);
+        }
         if (g_input.size() < cb) g_input.resize(cb);
         return g_input.data();
     } catch (...) {
@@ -266,20 +283,113 @@ EMSCRIPTEN_KEEPALIVE size_t rl_result_size()
     return g_result.size();
 }
 
-// parse: input the line. {"recipients":[[name,type,address,rawName]...],
-// "output":"what the library printed","notes":[...]}, null for a property
-// that is not set.
-EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw)
+// parse: input the line. [{"name","type","address","rawName"}...], null for
+// a property that is not set; detailed, {"recipients":[...],"output":"what
+// the library printed","notes":[...]}.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw, int detailed)
 {
     return Guarded([&] {
         const Parsed parsed = ParseLine(Inputs(1)[0], raw != 0);
-        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
         JsonOut json(&g_result);
+        if (!detailed) {
+            WriteRecipients(json, parsed);
+            return S_OK;
+        }
         json.Raw('{');
         WriteParsed(json, parsed);
         json.Raw('}');
         return S_OK;
     });
+}
+
+// The address-type words parse() knows by number (rl_parse_flat), so that
+// the commonest field of all crosses as one byte; 15 stands for a type
+// written out as a field.
+const char* const kTypeWords[] = {"SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"};
+constexpr unsigned char kTypeAsText = 15;
+
+// parse for parse() alone: the recipients without JSON, read straight out
+// of the library's objects. rl_flags_data holds one byte per recipient:
+// 1 the name is set, 4 the address is set, and in the high four bits the
+// type: 0 not set, 1 to 7 the words of kTypeWords in order, 15 written out.
+// The result holds, for each recipient in turn, its name, its type when
+// written out and its address, each that is there ended by a zero byte.
+// Returns S_FALSE when the result is JSON instead, as rl_parse gives it: for
+// lines that may hold encoded words, and fields that are no UTF-8 (which
+// TextDecoder and JsonOut would replace differently). The same recipients
+// as rl_parse's, which the tests hold it to input by input.
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, int plain)
+{
+    return Guarded([&] {
+        g_flags.clear();
+        const char* pszLine = g_input.data();
+        auto asJson = [&] {
+            const Parsed parsed = ParseLine(std::string(pszLine, strnlen(pszLine, g_input.size())), raw != 0);
+            if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
+            JsonOut json(&g_result);
+            WriteRecipients(json, parsed);
+            return S_FALSE;
+        };
+        // The JavaScript sends a line holding "=?" (MayHoldEncodedWords's
+        // first test) with raw clear to rl_parse instead; this holds for
+        // any other caller.
+        if (!raw && !plain && std::strstr(pszLine, "=?")) return asJson();
+        // The JavaScript has emptied the output before the call.
+        Owned<IRecipList> list;
+        HRESULT hr = Parser() ? Parser()->Parse(pszLine, list.Out()) : E_OUTOFMEMORY;
+        std::fflush(stdout);  // std::cout writes through it
+        if (hr == S_OK && !list.Get()) hr = E_OUTOFMEMORY;
+        if (hr != S_OK) return Failed("Parse", hr);
+        int32_t count = 0;
+        if ((hr = list->GetCount(&count)) != S_OK) return Failed("GetCount", hr);
+        g_result.clear();
+        unsigned char high = 0;
+        static const uint32_t kTags[3] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
+        for (int32_t i = 0; i < count; ++i) {
+            Owned<IRecip> recip;
+            if ((hr = list->GetAt(i, recip.Out())) != S_OK) return Failed("GetAt", hr);
+            if (!recip.Get()) return Failed("GetAt", E_OUTOFMEMORY);
+            unsigned char flags = 0;
+            for (int f = 0; f < 3; ++f) {
+                char* psz = nullptr;
+                hr = recip->GetProp(kTags[f], &psz);
+                if (hr < 0) return Failed("GetProp", hr);
+                if (hr == S_OK && psz) {
+                    if (f == 1) {
+                        unsigned char code = kTypeAsText;
+                        for (unsigned char k = 0; k < 7 && code == kTypeAsText; ++k) {
+                            if (std::strcmp(psz, kTypeWords[k]) == 0) code = k + 1;
+                        }
+                        flags |= static_cast<unsigned char>(code << 4);
+                        if (code != kTypeAsText) {
+                            recip->FreeBuffer(psz);
+                            continue;
+                        }
+                    } else {
+                        flags |= static_cast<unsigned char>(1 << f);
+                    }
+                    const char* end = psz;
+                    for (; *end; ++end) high |= static_cast<unsigned char>(*end);
+                    g_result.append(psz, static_cast<size_t>(end - psz) + 1);
+                }
+                recip->FreeBuffer(psz);
+            }
+            g_flags.push_back(flags);
+        }
+        if (high >= 0x80 && !IsValidUtf8(g_result)) return asJson();
+        return S_OK;
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* rl_flags_data()
+{
+    return g_flags.data();
+}
+
+EMSCRIPTEN_KEEPALIVE size_t rl_flags_size()
+{
+    return g_flags.size();
 }
 
 // format of a line, as `recipline format` does it: input the line.
@@ -290,7 +400,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_format_line(int style, int flags, int raw)
         Owned<IRecipList> list;
         ProtectedLine protectedLine;
         const Parsed parsed = ParseLine(Inputs(1)[0], raw != 0, &protectedLine, &list);
-        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
         std::string text;
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
             return Parser()->Format(list.Get(), style, flags, buf, cb, pcch);
@@ -420,7 +530,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_check(int raw)
     return Guarded([&] {
         const std::string line = Inputs(1)[0];
         const Parsed parsed = ParseLine(line, raw != 0);
-        if (parsed.hr != S_OK) return Failed(parsed.pszOperation, parsed.hr);
+        if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
         const std::vector<CheckFinding> findings =
             CheckRecipients(parsed.recipients, line, SyntaxErrorTexts(parsed.printed), raw == 0);
         JsonOut json(&g_result);
@@ -523,7 +633,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_header(int raw, int check)
             const Parsed parsed = ParseLine(value, raw != 0);
             if (parsed.hr != S_OK) {
                 json.Key("error");
-                json.String(std::string(parsed.pszOperation) + " returned " + ResultName(parsed.hr));
+                json.String(parsed.operation + " returned " + ResultName(parsed.hr));
                 json.Raw('}');
                 continue;
             }

@@ -3,12 +3,35 @@
 
 #include "Utf8.h"
 
+namespace {
+
+// Bytes that go into a JSON string as they are: printable ASCII but the
+// quote and the backslash. Runs of them are appended whole.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes kPlain;
+
+}  // namespace
+
 void JsonOut::String(const std::string& text)
 {
     static const char kHex[] = "0123456789abcdef";
     m_out += '"';
+    const size_t size = text.size();
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < size) {
+        size_t run = pos;
+        while (run < size && kPlain.plain[static_cast<unsigned char>(text[run])]) ++run;
+        if (run > pos) {
+            m_out.append(text, pos, run - pos);
+            pos = run;
+            if (pos == size) break;
+        }
         const unsigned char c = static_cast<unsigned char>(text[pos]);
         if (c >= 0x80) {
             size_t start = pos;
@@ -29,13 +52,9 @@ void JsonOut::String(const std::string& text)
         case '\r': m_out += "\\r"; break;
         case '\t': m_out += "\\t"; break;
         default:
-            if (c < 0x20 || c == 0x7F) {
-                m_out += "\\u00";
-                m_out += kHex[c >> 4];
-                m_out += kHex[c & 15];
-            } else {
-                m_out += static_cast<char>(c);
-            }
+            m_out += "\\u00";
+            m_out += kHex[c >> 4];
+            m_out += kHex[c & 15];
         }
     }
     m_out += '"';

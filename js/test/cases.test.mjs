@@ -153,7 +153,10 @@ function compare(name, options, text, native) {
         });
     } else if (name === "parse") {
         const want = JSON.parse(native.stdout.trim());
-        assert.deepEqual(recipline.parse(text, { raw }).map(fromPackage), want.recipients.map(fromCommand));
+        const got = recipline.parse(text, { raw });
+        assert.deepEqual(got.map(fromPackage), want.recipients.map(fromCommand));
+        // parse's own path stands in front of parseDetailed's.
+        assert.deepEqual(got, recipline.parseDetailed(text, { raw }).recipients);
     } else if (name === "check") {
         const want = JSON.parse(native.stdout.trim());
         const got = recipline.check(text, { raw });
