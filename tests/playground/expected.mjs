@@ -59,6 +59,14 @@ export const expected = {
         quoted: 'Ann "=" Lee <ann@host>',
         unquoted: 'Ann = Lee <ann@host>',
     },
+    separator: {
+        tables: [{ rows: [['Lee', null, null], ['Ann(; bob@host)', 'SMTP', 'first.last@host']] }],
+        findings: [[1, 'name-address', 'name']],
+        formatted: { 1: 'Lee\n"first.last"@host "(Ann(; bob@host))"', 2: 'Lee, "Ann(; bob@host)" <"first.last"@host>',
+                     3: 'Lee, "Ann(; bob@host)"' },
+        quoted: 'Lee", A"nn <"first.last"@host>, bob@host',
+        unquoted: 'Lee, Ann <first.last@host>; bob@host',
+    },
     unreadable: {
         tables: [{ rows: [['(John at Post)', null, null]] }],
         findings: [],

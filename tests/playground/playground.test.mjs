@@ -85,6 +85,7 @@ test('each example typed gives its table, findings and lines; its button gives t
                      'every example has its expectation');
     await withPage({}, async (page) => {
         for (const ex of examples) {
+            await page.fill('#separator', ex.options?.separator ?? '');
             await typeInto(page, ex.mode, ex.text);
             const typed = await readResults(page);
             assertShows(typed, expected[ex.id], ex.id);
@@ -151,6 +152,21 @@ test('the options of quote and unquote', async () => {
         assert.equal((await readResults(restored)).unquoted, 'a@b, Ann <x.y@z>');
         assert.deepEqual(restored.problems, []);
         await restored.context().close();
+    });
+});
+
+test('the quoted line read as input parses as it is meant', async () => {
+    await withPage({}, async (page) => {
+        await page.click('button[data-example="separator"]');
+        assert.equal(await page.inputValue('#separator'), ';');
+        await page.click('#quoting [data-op="quote"] button.use');
+        assert.equal(await page.inputValue('#input'), 'Lee", A"nn <"first.last"@host>, bob@host');
+        const results = await readResults(page);
+        assert.deepEqual(results.tables[0].rows, [['Lee, Ann', 'SMTP', 'first.last@host'], [null, 'SMTP', 'bob@host']]);
+        assert.deepEqual(results.findings, []);
+        // Another example starts from quote's own separator again.
+        await page.click('button[data-example="comma"]');
+        assert.equal(await page.inputValue('#separator'), '');
     });
 });
 

@@ -1,7 +1,7 @@
 // The examples one click away: the readings that surprise newcomers (the
 // reference manual's page "What the parser does with ..."), encoded names,
-// deceptive lines, and header fields and a message. Each is an input and
-// the way it is read (mode "line" or "header").
+// deceptive lines, and header fields and a message. Each is an input, the
+// way it is read (mode "line" or "header") and perhaps quote's options.
 
 const message = [
     'From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?= <jm@example.com>',
@@ -32,6 +32,9 @@ export const exampleGroups = [
               note: "A dot outside quotes is printed and left out of the name; quote the name to keep it." },
             { id: 'equals', label: 'An equals sign', mode: 'line', text: 'Ann = Lee <ann@host>',
               note: "An = outside quotes is printed and dropped; the blanks on both sides stay." },
+            { id: 'separator', label: 'Another separator', mode: 'line', text: 'Lee, Ann <first.last@host>; bob@host',
+              options: { separator: ';' },
+              note: 'Read as it is, the ; is text the grammar cannot read. Quoted with ; as the separator, the comma stays in the name: read the quoted line as input to see it parse as "Lee, Ann" and bob@host.' },
             { id: 'unreadable', label: 'Text it cannot read', mode: 'line', text: 'CCMAIL:John at Post',
               note: "Text that fits no rule goes, in parentheses, into the name, with a PARSE ERROR line for each part." },
             { id: 'quoted', label: 'Quoted on writing back', mode: 'line', text: 'ann.lee@corp.example, Ann <a+b@host>',

@@ -165,7 +165,8 @@ function wire() {
         const button = event.target.closest('button[data-example]');
         if (!button) return;
         const ex = findExample(button.dataset.example);
-        applyState({ ...currentState(), text: ex.text, mode: ex.mode });
+        applyState({ ...currentState(), separator: '', ignoreSeparators: false, stripType: false, ...ex.options,
+                     text: ex.text, mode: ex.mode });
         render();
         // On a phone the results lie below the examples: bring them up.
         const results = $('recipients-panel');
@@ -175,6 +176,13 @@ function wire() {
         }
     });
     input.addEventListener('input', renderSoon);
+    $('quoting').addEventListener('click', (event) => {
+        const button = event.target.closest('button[data-use]');
+        if (!button) return;
+        input.value = button.dataset.use;
+        render();
+        input.focus();
+    });
     decode.addEventListener('change', render);
     for (const s of flagSwitches) s.addEventListener('change', render);
     for (const id of ['ignore-separators', 'strip-type']) $(id).addEventListener('change', render);

@@ -139,8 +139,25 @@ export function formattedLines(formatStyle) {
             outcome(formatStyle(style)))));
 }
 
+// The text of all results, as the input would take it back: each field
+// after its name; null when one failed.
+function asInput(results) {
+    if (results.some((r) => r.error)) return null;
+    return results.map((r) => (r.label ? `${r.label} ${r.text}` : r.text)).join('\n');
+}
+
+// Quote's and unquote's results, each with a button that reads it as the
+// input (the quoted line parsed as it is meant).
 export function quoting(quoted, unquoted) {
-    return el('div', { class: 'outputs' },
-        el('div', { class: 'output', 'data-op': 'quote' }, el('h3', {}, 'Quoted'), outcome(quoted)),
-        el('div', { class: 'output', 'data-op': 'unquote' }, el('h3', {}, 'Unquoted'), outcome(unquoted)));
+    const output = (op, title, results) => {
+        const text = asInput(results);
+        return el('div', { class: 'output', 'data-op': op },
+            el('div', { class: 'output-head' },
+                el('h3', {}, title),
+                text === null ? null : el('button', { type: 'button', class: 'use', 'data-use': text,
+                                                      'aria-label': `Read as input: the ${title.toLowerCase()} text` },
+                                          'Read as input')),
+            outcome(results));
+    };
+    return el('div', { class: 'outputs' }, output('quote', 'Quoted', quoted), output('unquote', 'Unquoted', unquoted));
 }
