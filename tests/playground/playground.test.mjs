@@ -9,7 +9,8 @@
 //   RECIPLINE_WEB_OUT     where the screenshots go (build/web)
 
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -77,6 +78,7 @@ test('the page loads with no console error and reads its first line', async () =
         assert.equal(await page.inputValue('#input'), startText);
         assertShows(await readResults(page), expected.start, 'start');
         assert.match(await page.textContent('#summary'), /^2 recipients, 0 findings\.$/);
+        assert.match(await page.textContent('#version'), /^recipline \d+\.\d+\.\d+, /);
     });
 });
 
@@ -248,6 +250,23 @@ test('the keyboard alone reaches an example and runs it', async () => {
         await page.keyboard.press('Enter');
         assert.equal(await page.inputValue('#input'), 'Team: ann@x, bob@y;');
     });
+});
+
+test('a module that cannot be loaded is said on the page', async () => {
+    const broken = mkdtempSync(join(tmpdir(), 'playground-'));
+    cpSync(site, broken, { recursive: true, filter: (from) => !from.endsWith('.wasm') });
+    const other = await serve(broken);
+    try {
+        const page = await openPage(browser, other.url);
+        assert.equal(await page.isVisible('#load-error'), true);
+        assert.match(await page.textContent('#load-error'), /^recipline could not be loaded: /);
+        assert.match(await page.textContent('#summary'), /not loaded/);
+        assert.equal(page.problems.every((p) => /404/.test(p)), true, page.problems.join('\n'));
+        await page.context().close();
+    } finally {
+        await other.close();
+        rmSync(broken, { recursive: true, force: true });
+    }
 });
 
 const looks = [

@@ -9,6 +9,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 [ -x "${RECIPLINE_CHROMIUM:-/usr/bin/chromium}" ] || { echo "playground: no chromium at ${RECIPLINE_CHROMIUM:-/usr/bin/chromium}" >&2; exit 1; }
 bash "$root/web/playground/assemble.sh" "$root/build/web/playground" "${1:-}"
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+(cd "$here" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 cd "$here"
 RECIPLINE_PLAYGROUND="$root/build/web/playground" RECIPLINE_WEB_OUT="$root/build/web" node --test playground.test.mjs

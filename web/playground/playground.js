@@ -207,6 +207,7 @@ async function start() {
         $('summary').textContent = 'recipline is not loaded.';
         return;
     }
+    $('version').textContent = `recipline ${recipline.version}, the library compiled to WebAssembly, running in this page.`;
     document.body.dataset.ready = 'true';
     render();
 }
