@@ -2,8 +2,9 @@
 // examples.js), as the recipline command gives it for the same input:
 // `parse --json` for the rows, `check --json` for the findings, `format
 // --style N` and `quote`/`unquote` for the lines (`parse --header` and
-// `headers` for the fields). A row is [display name, type, address], null
-// where the property is not set; a finding is [recipient, reason, part].
+// `headers` for the fields, and the lines of each field's unfolded value
+// after its name). A row is [display name, type, address], null where the
+// property is not set; a finding is [recipient, reason, part].
 
 const same = (text) => ({ 1: text, 2: text, 3: text });
 
@@ -141,6 +142,10 @@ export const expected = {
             { caption: 'Cc:', rows: [['Lee, Carl', 'SMTP', 'c@z']] },
         ],
         findings: [],
+        formatted: { 1: 'To: a@x (Ann)\nbob@y\nCc: c@z "(Lee, Carl)"', 2: 'To: Ann <a@x>, bob@y\nCc: "Lee, Carl" <c@z>',
+                     3: 'To: Ann, bob@y\nCc: "Lee, Carl"' },
+        quoted: 'To: Ann <a@x>,  bob@y\nCc: "\\""Lee, Carl"\\"" <c@z>',
+        unquoted: 'To: Ann <a@x>,  bob@y\nCc: Lee, Carl <c@z>',
     },
     message: {
         tables: [
@@ -150,6 +155,19 @@ export const expected = {
             { caption: 'Cc:', rows: [[null, 'SMTP', 'Team: ann@x, bob@y;']] },
         ],
         findings: [[0, 'name-address', 'name']],
+        formatted: {
+            1: 'From: jm@example.com (=?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?=)\nReply-To: jm@example.net "(jm@example.com)"\n' +
+               'To: ann@corp.example (Ann Lee)\n"carl.lee"@corp.example "(Lee, Carl)"\nCc: Team: ann@x, bob@y;',
+            2: 'From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?= <jm@example.com>\nReply-To: "jm@example.com" <jm@example.net>\n' +
+               'To: Ann Lee <ann@corp.example>, "Lee, Carl" <"carl.lee"@corp.example>\nCc: Team: ann@x, bob@y;',
+            3: 'From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?=\nReply-To: "jm@example.com"\nTo: Ann Lee, "Lee, Carl"\n' +
+               'Cc: Team: ann@x, bob@y;',
+        },
+        quoted: 'From: "=""?"UTF-8"?"Q"?"J"="C3"="BCrgen_M"="C3"="BCller"?""=" <jm@example.com>\n' +
+                'Reply-To: "\\"jm@example.com\\"" <jm@example.net>\n' +
+                'To: Ann Lee <ann@corp.example>,  "\\""Lee, Carl"\\"" <"carl.lee"@corp.example>\nCc: Team: ann@x, bob@y";"',
+        unquoted: 'From: =?UTF-8?Q?J=C3=BCrgen_M=C3=BCller?= <jm@example.com>\nReply-To: jm@example.com <jm@example.net>\n' +
+                  'To: Ann Lee <ann@corp.example>,  Lee, Carl <carl.lee@corp.example>\nCc: Team: ann@x, bob@y;',
     },
 };
 

@@ -78,7 +78,7 @@ function perGroup(groups, mode, call) {
 }
 
 // The example the input is, if it is one: its button shown as chosen and
-// its note shown under the input.
+// its note shown above the results.
 function showExample(state) {
     const ex = exampleGroups.flatMap((g) => g.examples).find((e) => e.text === state.text && e.mode === state.mode);
     for (const button of document.querySelectorAll('button[data-example]')) {
@@ -89,7 +89,10 @@ function showExample(state) {
     replaceChildren(note, ex ? [el('strong', {}, ex.label + ': '), ex.note] : []);
 }
 
+let loaded = false;
+
 function render() {
+    if (!loaded) return;
     const state = currentState();
     history.replaceState(null, '', toFragment(state));
     showExample(state);
@@ -208,6 +211,7 @@ async function start() {
         return;
     }
     $('version').textContent = `recipline ${recipline.version}, the library compiled to WebAssembly, running in this page.`;
+    loaded = true;
     document.body.dataset.ready = 'true';
     render();
 }
