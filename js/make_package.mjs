@@ -66,6 +66,8 @@ const ready = Promise.resolve()
     .then((api) => { bound = api; });
 module.exports = { ready, version: ${JSON.stringify(args.version)}, ${names.join(", ")}, ReciplineError,
     resultCodes: RESULT_CODES, styles: STYLES, formatFlags: FORMAT_FLAGS };
+// As the declarations have it: the functions, and the same as default.
+module.exports.default = module.exports;
 `;
 
 const pkg = JSON.parse(readFileSync(join(here, "package.json"), "utf8"));

@@ -9,43 +9,24 @@
 // text is UTF-8, as the command takes and gives it; the library's code page
 // is UTF-8 here.
 //
-// The pipelines are the command's (tools/MailText.cpp): encoded words
-// stood in for while the library parses, the fields restored and the
-// display names decoded afterwards; with raw set none of it. What the
-// library prints while it parses (its PARSE ERROR lines, bytes it echoes)
-// reaches standard output, which the package's JavaScript collects
-// (rl_js_output_*); check reads its syntax errors from it as the command
-// does.
+// The pipelines are the command's (Pipeline.h); check reads its syntax
+// errors from what the library printed, as the command does.
 //
-// The module is one thread: the buffers and the one parser are its own.
+// The module is one thread: the buffers are its own.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "Check.h"
-#include "EncodedWords.h"
 #include "HeaderReader.h"
-#include "HostLibrary.h"
-#include "JsonOut.h"
 #include "LinkedLibrary.h"
-#include "MailRecipients.h"
+#include "Pipeline.h"
+#include "Results.h"
 #include "Utf8.h"
-
-// What standard output received since the last call, from the JavaScript
-// that collects it (the package's loader); taking it empties it.
-EM_JS(int, rl_js_output_size, (), { return Module["reciplineOutput"].length; });
-EM_JS(void, rl_js_output_take, (char* dst), {
-    HEAPU8.set(Module["reciplineOutput"], dst);
-    Module["reciplineOutput"] = [];
-});
-EM_JS(void, rl_js_output_clear, (), {
-    if (Module["reciplineOutput"].length) Module["reciplineOutput"] = [];
-});
 
 namespace {
 
@@ -53,22 +34,11 @@ std::vector<char> g_input;
 std::string g_result;
 std::vector<unsigned char> g_flags;  // rl_parse_flat's
 
-// The parser every call goes through, made on first use.
-IRecipParser* Parser()
-{
-    static IRecipParser* s_pParser = [] {
-        IRecipParser* p = nullptr;
-        return CreateIRecipParser(&p) == S_OK ? p : nullptr;
-    }();
-    return s_pParser;
-}
-
-EncodedWordDecoder& Decoder()
-{
-    static CharsetConverter s_converter;
-    static EncodedWordDecoder s_decoder(&s_converter);
-    return s_decoder;
-}
+// The address-type words parse() knows by number (rl_parse_flat), so that
+// the commonest field of all crosses as one byte; 15 stands for a type
+// written out as a field.
+const char* const kTypeWords[] = {"SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"};
+constexpr unsigned char kTypeAsText = 15;
 
 // The input's texts in order.
 std::vector<std::string> Inputs(size_t count)
@@ -98,142 +68,6 @@ HRESULT Fetched(const char* pszOperation, const FetchResult& result)
 {
     if (result.Ok()) return S_OK;
     return Failed(pszOperation, result.hr == S_OK ? E_UNEXPECTED : result.hr);
-}
-
-// What the library printed during the last call.
-std::string TakeOutput()
-{
-    std::fflush(stdout);
-    std::cout.flush();
-    std::string printed(static_cast<size_t>(rl_js_output_size()), '\0');
-    if (!printed.empty()) rl_js_output_take(&printed[0]);
-    return printed;
-}
-
-// The PARSE ERROR lines' texts among what the library printed ("c@d" of
-// PARSE ERROR: "c@d"), as the command reads them.
-std::vector<std::string> SyntaxErrorTexts(const std::string& printed)
-{
-    std::vector<std::string> texts;
-    const std::string kLead = "PARSE ERROR: \"";
-    size_t pos = 0;
-    while ((pos = printed.find(kLead, pos)) != std::string::npos) {
-        size_t begin = pos + kLead.size();
-        size_t end = printed.find('\n', begin);
-        if (end == std::string::npos) end = printed.size();
-        if (end > begin && printed[end - 1] == '\r') --end;
-        if (end > begin && printed[end - 1] == '"') --end;
-        texts.push_back(printed.substr(begin, end - begin));
-        pos = end;
-    }
-    return texts;
-}
-
-// One line parsed as the command parses it.
-struct Parsed {
-    HRESULT hr = S_OK;
-    std::string operation = "Parse";
-    std::vector<Recipient> recipients;
-    std::vector<std::string> rawNames;  // the names restored but not decoded
-    std::vector<EncodedWordFailure> failures;
-    std::string printed;
-};
-
-Parsed ParseLine(const std::string& line, bool raw, ProtectedLine* pProtected = nullptr,
-                 Owned<IRecipList>* pKeep = nullptr)
-{
-    Parsed parsed;
-    ProtectedLine protectedLine;
-    if (raw) {
-        protectedLine.text = line;
-    } else {
-        protectedLine = ProtectEncodedWords(line);
-    }
-    // A line without anything like an encoded word gets nothing stood in
-    // for and nothing to decode: its fields come back as the library gives
-    // them, as with raw.
-    const bool restore = !raw && (!protectedLine.words.empty() || MayHoldEncodedWords(line));
-    Owned<IRecipList> own;
-    Owned<IRecipList>& list = pKeep ? *pKeep : own;
-    rl_js_output_clear();  // what came before is no part of this call's
-    parsed.hr = Parser() ? Parser()->Parse(protectedLine.text.c_str(), list.Out()) : E_OUTOFMEMORY;
-    parsed.printed = TakeOutput();
-    if (parsed.hr == S_OK && !list.Get()) parsed.hr = E_OUTOFMEMORY;
-    if (parsed.hr != S_OK) return parsed;
-    CallFailure failure;
-    const bool ok = ForEachRecipient(
-        list.Get(),
-        [&](Recipient& r) {
-            if (restore) {
-                std::optional<std::string> rawName;
-                if (r.displayName) rawName = RestoreEncodedWords(*r.displayName, protectedLine);
-                RestoreRecipient(protectedLine, &Decoder(), &r, &parsed.failures);
-                parsed.rawNames.push_back(rawName.value_or(std::string()));
-            } else {
-                parsed.rawNames.push_back(r.displayName.value_or(std::string()));
-            }
-            parsed.recipients.push_back(std::move(r));
-        },
-        &failure);
-    if (!ok) {
-        parsed.hr = failure.hr < 0 ? failure.hr : E_FAIL;
-        parsed.operation = failure.operation;
-    }
-    if (pProtected) *pProtected = std::move(protectedLine);
-    return parsed;
-}
-
-// The recipients as the package hands them out, so that JSON.parse makes
-// the objects themselves.
-void WriteRecipients(JsonOut& json, const Parsed& parsed)
-{
-    json.Raw('[');
-    for (size_t i = 0; i < parsed.recipients.size(); ++i) {
-        const Recipient& r = parsed.recipients[i];
-        if (i) json.Raw(',');
-        json.Raw("{\"name\":");
-        json.String(r.displayName);
-        json.Raw(",\"type\":");
-        json.String(r.addressType);
-        json.Raw(",\"address\":");
-        json.String(r.address);
-        json.Raw(",\"rawName\":");
-        json.String(r.displayName ? std::optional<std::string>(parsed.rawNames[i]) : std::nullopt);
-        json.Raw('}');
-    }
-    json.Raw(']');
-}
-
-void WriteParsed(JsonOut& json, const Parsed& parsed)
-{
-    json.Key("recipients", true);
-    WriteRecipients(json, parsed);
-    json.Key("output");
-    json.String(parsed.printed);
-    json.Key("notes");
-    json.Raw('[');
-    for (size_t i = 0; i < parsed.failures.size(); ++i) {
-        if (i) json.Raw(',');
-        json.String("the encoded word " + parsed.failures[i].word + " stays as written: " + parsed.failures[i].reason);
-    }
-    json.Raw(']');
-}
-
-void WriteFindings(JsonOut& json, const std::vector<CheckFinding>& findings)
-{
-    json.Raw('[');
-    for (size_t i = 0; i < findings.size(); ++i) {
-        if (i) json.Raw(',');
-        json.Raw('{');
-        json.Key("recipient", true);
-        json.Number(static_cast<long long>(findings[i].recipient));
-        json.Key("reason");
-        json.String(findings[i].reason);
-        json.Key("evidence");
-        json.String(findings[i].evidence);
-        json.Raw('}');
-    }
-    json.Raw(']');
 }
 
 // Runs one export: an allocation that fails anywhere is E_OUTOFMEMORY, as
@@ -302,12 +136,6 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw, int detailed)
         return S_OK;
     });
 }
-
-// The address-type words parse() knows by number (rl_parse_flat), so that
-// the commonest field of all crosses as one byte; 15 stands for a type
-// written out as a field.
-const char* const kTypeWords[] = {"SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"};
-constexpr unsigned char kTypeAsText = 15;
 
 // parse for parse() alone: the recipients without JSON, read straight out
 // of the library's objects. rl_flags_data holds one byte per recipient:
@@ -542,29 +370,6 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_check(int raw)
         return S_OK;
     });
 }
-
-}  // extern "C"
-
-namespace {
-
-// True when the text is a message: a header block ended by an empty line
-// that more text follows (the body), rather than header fields alone.
-bool IsMessage(const std::string& text)
-{
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) return false;
-        const bool empty = end == pos || (end == pos + 1 && text[pos] == '\r');
-        if (empty && pos > 0) return end + 1 < text.size();
-        pos = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
-extern "C" {
 
 // parseHeader: input the text and the names of the fields to read, comma
 // separated. Header fields alone are read as `recipline parse --header`

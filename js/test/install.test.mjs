@@ -31,6 +31,7 @@ test("the tarball installs offline into an empty folder and works from import an
         const line = "'John Smith <jsmith@host>, bob@host'";
         assert.equal(run(["-e", `import('recipline').then(async r => { await r.ready; console.log(JSON.stringify(r.parse(${line}))) })`]), want);
         assert.equal(run(["-e", `const r = require('recipline'); r.ready.then(() => console.log(JSON.stringify(r.parse(${line}))))`]), want);
+        assert.equal(run(["-e", `const r = require('recipline').default; r.ready.then(() => console.log(JSON.stringify(r.parse(${line}))))`]), want);
         writeFileSync(join(dir, "default.mjs"), `import recipline from "recipline";\nawait recipline.ready;\nconsole.log(recipline.format(${line}, { style: 1 }));\n`);
         assert.equal(run(["default.mjs"]), "jsmith@host (John Smith)\nbob@host\n");
         // Called before the module is loaded, a function says so.
