@@ -61,8 +61,8 @@ function optionsOf(options) {
     return options;
 }
 
-// Lines past the start of the list's JavaScript: what the loader calls
-// with the module once it is instantiated.
+// The package's functions over the module's exports; the loader calls it
+// once the module is instantiated.
 function reciplineBind(Module) {
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
