@@ -45,7 +45,7 @@ COMMAND = "tools"
 # Folders and files that must not include from the command, and those among
 # them that are the command's own tests and fuzz target, or include from it
 # on purpose (the layout test that must fail to build).
-OUTSIDE_COMMAND = ("python", "fuzz", "bench", "examples", "tests")
+OUTSIDE_COMMAND = ("python", "js", "fuzz", "bench", "examples", "tests")
 COMMAND_OWN = ("tests/cli/", "fuzz/JsonFuzz.cpp", "tests/layout/MailIncludesCommand.cpp")
 GENERATED = {"grammar.hpp": "parse"}
 SYSTEM_ONLY_IN_PLATFORM = ("windows.h", "dlfcn.h")

@@ -18,6 +18,9 @@
 #     bench    the peers the benchmarks compare with (GMime, Dovecot's
 #              lib-mail), and the
 #              translated names bench/check_names.py checks (iso-codes)
+#     web      the WebAssembly build and the npm package: emscripten, node
+#              and npm (an npm that came with node, as NodeSource's does,
+#              counts), and chromium for the browser tests
 set -euo pipefail
 
 declare -A group=(
@@ -28,6 +31,7 @@ declare -A group=(
     [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv clang lld"
     [docs]="doxygen"
     [bench]="libgmime-3.0-dev dovecot-dev dovecot-core pkg-config iso-codes"
+    [web]="emscripten nodejs npm chromium"
 )
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(native python win32 tools)
@@ -35,7 +39,7 @@ groups=("$@")
 packages=()
 need_wine32=0
 for g in "${groups[@]}"; do
-    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, python, win32, tools, package, docs, bench)" >&2; exit 2; }
+    [ -n "${group[$g]+set}" ] || { echo "setup: no group $g (native, python, win32, tools, package, docs, bench, web)" >&2; exit 2; }
     read -r -a more <<<"${group[$g]}"
     packages+=("${more[@]}")
     [ "$g" = win32 ] && need_wine32=1
@@ -43,6 +47,8 @@ done
 
 missing=()
 for p in "${packages[@]}"; do
+    # NodeSource's nodejs carries npm and conflicts with Debian's.
+    [ "$p" = npm ] && command -v npm >/dev/null && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ $need_wine32 -eq 1 ] && dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then

@@ -3,8 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threads test under
 # ThreadSanitizer, valgrind's memcheck over the host-level test and the
 # command, the Windows DLL with its tests under Wine, each fuzz target
-# under libFuzzer for a bounded time, and the installed and packaged
-# library built against as users do. Ends with one summary line; the exit
+# under libFuzzer for a bounded time, the installed and packaged library
+# built against as users do, and the WebAssembly build with its npm
+# package on node. Ends with one summary line; the exit
 # status is non-zero when any suite failed. Suites can be chosen by name:
 #   scripts/test.sh native win32
 # RECIPLINE_TEST_DATE runs them under a chosen local date and time, in the
@@ -111,6 +112,27 @@ suite_package() {
     bash tests/package/run.sh
 }
 
+# The WebAssembly build (the wasm preset) and the npm package it makes,
+# under node's own test runner (js/test/): the package's API, its tarball
+# installed offline, and the command's case files through both the
+# native command, built here when missing, and the package; then the
+# playground in headless chromium (tests/playground/run.sh), its
+# screenshots left in build/web/.
+suite_web() {
+    bash scripts/setup.sh web || return 1
+    if [ ! -x build/native/recipline ]; then
+        cmake --preset native >build/native-configure.log 2>&1 &&
+            cmake --build --preset native -j "$jobs" --target recipline_cli >build/native-build.log 2>&1 ||
+            { tail -30 build/native-build.log; return 1; }
+    fi
+    cmake --preset wasm >build/wasm-configure.log 2>&1 || { tail -30 build/wasm-configure.log; return 1; }
+    cmake --build --preset wasm -j "$jobs" >build/wasm-build.log 2>&1 || { grep -E 'error|Error' build/wasm-build.log | head -40; return 1; }
+    local ok=0
+    RECIPLINE_COMMAND="$PWD/build/native/recipline" node --test js/test/*.test.mjs || ok=1
+    bash tests/playground/run.sh || ok=1
+    return $ok
+}
+
 mkdir -p build
 if [ -n "${RECIPLINE_TEST_DATE:-}" ]; then
     now=$(faketime "$RECIPLINE_TEST_DATE" date) ||
@@ -118,7 +140,7 @@ if [ -n "${RECIPLINE_TEST_DATE:-}" ]; then
     echo "test date: $now (TZ=${TZ:-unset})"
 fi
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz package)
+[ ${#suites[@]} -gt 0 ] || suites=(native asan tsan valgrind win32 fuzz package web)
 for suite in "${suites[@]}"; do
     echo "=== suite $suite ==="
     start=$(date +%s)

@@ -1,0 +1,35 @@
+// fastpath.test.mjs: parse reads its recipients on a path of its own
+// (rl_parse_flat: no JSON, the commonest types by number), which stands in
+// front of the path parseDetailed and check take. Both must give the same
+// recipients, raw and not, on every line of the benchmark's corpus and on
+// the shapes the corpus lacks; the case files hold it to the command too.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+import assert from "node:assert/strict";
+
+import { recipline, root } from "./package.mjs";
+
+await recipline.ready;
+
+const corpusDir = mkdtempSync(join(tmpdir(), "recipline-corpus-"));
+execFileSync("python3", [join(root, "bench/gen_corpus.py"), "--lines", "3000", join(corpusDir, "corpus.txt")]);
+const corpus = readFileSync(join(corpusDir, "corpus.txt"), "utf8").split("\n").filter((l) => l);
+rmSync(corpusDir, { recursive: true, force: true });
+
+const SHAPES = [
+    "", "   ", "a@b c@d", "Mr. Smith <s@host>", "smtp:js@host", "Smtp:js@host", "SMTP:js@host", "NGW:x.y.z",
+    "x400:c=US;a=ADMD;p=Org;s=Smith;", "CCMAIL:Jane at HQ", "LNOTES:CN=Ann/O=Org", "MS:NET/PO/JSMITH", "FOO:bar@x",
+    "=?utf-8?q?J=C3=BCrgen?= <j@x>", "=?bad <a@b>", "a =? b ?= c <d@e>", "\"é\\\"x\" <é@ü>", "😀 <u@x>",
+    "Ann <a@x>, \u0001 <b@y>", "\"a\tb\" <x@h>", "\"\" <x@h>", "<jsmith>",
+];
+
+test("parse's path gives what parseDetailed's gives, line by line", () => {
+    for (const line of [...SHAPES, ...corpus]) {
+        for (const raw of [false, true]) {
+            assert.deepEqual(recipline.parse(line, { raw }), recipline.parseDetailed(line, { raw }).recipients, `${raw ? "raw " : ""}${JSON.stringify(line)}`);
+        }
+    }
+});
