@@ -230,7 +230,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
         }
     }
     std::string text;
-    std::vector<size_t> folds;
+    std::vector<size_t> folds, recipientFolds;
     if (!options.fieldName.empty()) text = options.fieldName + ": ";
     const size_t valueStart = text.size();
     for (size_t i = 0; i < recipients.size(); ++i) {
@@ -257,13 +257,18 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                     pFailure->call = {"Format", E_UNEXPECTED};
                     return false;
                 }
+                // Blanks at the ends of the name stay blanks, outside the
+                // words, where the library writes them too.
+                const std::string& full = *r.displayName;
+                const size_t first = std::min(full.find_first_not_of(' '), full.size());
+                const size_t last = std::max(first, full.find_last_not_of(' ') + 1);
                 std::vector<std::string> words;
-                if (!m_impl->Words(*r.displayName, pCharset, &words)) {
+                if (!m_impl->Words(full.substr(first, last - first), pCharset, &words)) {
                     pFailure->error = AddressFieldError::NotText;
                     pFailure->reason = "the name of " + Describe(r, i) + " is not UTF-8";
                     return false;
                 }
-                piece = around.substr(0, at);
+                piece = around.substr(0, at) + full.substr(0, first);
                 for (size_t w = 0; w < words.size(); ++w) {
                     if (w) {
                         pieceFolds.push_back(piece.size());
@@ -271,6 +276,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                     }
                     piece += words[w];
                 }
+                piece += full.substr(last);
                 name = piece;
                 piece += suffix;
             } else {
@@ -308,16 +314,20 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
         if (text.size() > valueStart) {
             text += ',';
             folds.push_back(text.size());
+            recipientFolds.push_back(text.size());
             text += ' ';
         }
         for (size_t k : pieceFolds) folds.push_back(text.size() + k);
         text += piece;
     }
-    std::vector<size_t> usable;
+    std::vector<size_t> usable, between;
     for (size_t k : folds) {
         if (FoldsWell(text, k)) usable.push_back(k);
     }
-    *pText = FoldAt(text, usable, options.firstColumn, options.lineEnd);
+    for (size_t k : recipientFolds) {
+        if (FoldsWell(text, k)) between.push_back(k);
+    }
+    *pText = FoldAt(text, usable, options.firstColumn, options.lineEnd, between);
     return true;
 }
 
@@ -325,8 +335,13 @@ bool NameNeedsEncoding(const std::string& name)
 {
     for (char c : name) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b > 0x7E) return true;
+        if (b < 0x20 || b > 0x7E || c == '(' || c == ')' || c == '\\') return true;
     }
+    // A run of blanks between words; blanks at the ends stay as the
+    // library writes them.
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    if (first != std::string::npos && name.find("  ", first) < last) return true;
     return name.find("=?") != std::string::npos;
 }
 
@@ -342,7 +357,7 @@ bool EncodeUtf8Words(const std::string& name, std::vector<std::string>* pWords)
 }
 
 std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, size_t firstColumn,
-                   const std::string& lineEnd)
+                   const std::string& lineEnd, const std::vector<size_t>& preferred)
 {
     std::string out;
     size_t start = 0;
@@ -352,7 +367,12 @@ std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, s
         while (next < foldAt.size() && foldAt[next] <= start) ++next;
         if (next == foldAt.size()) break;
         size_t end = foldAt[next];
-        for (size_t k = next; k < foldAt.size() && column + (foldAt[k] - start) <= kLineLimit; ++k) end = foldAt[k];
+        bool endPreferred = false;
+        for (size_t k = next; k < foldAt.size() && column + (foldAt[k] - start) <= kLineLimit; ++k) {
+            const bool isPreferred = std::binary_search(preferred.begin(), preferred.end(), foldAt[k]);
+            if (isPreferred || !endPreferred) end = foldAt[k];
+            endPreferred = endPreferred || isPreferred;
+        }
         out.append(text, start, end - start);
         out += lineEnd;
         start = end;

@@ -4,7 +4,8 @@
 // Two forms:
 // - for a 7-bit transport (encode set), each display name that is not
 //   plain ASCII is written as RFC 2047 encoded words, in UTF-8 or in the
-//   charset the caller names, Q or B, whichever is shorter for each word;
+//   charset the caller names, Q or B, whichever is shorter for each word
+//   (NameNeedsEncoding says which names are written so);
 //   no word is longer than 75 characters or splits a character, and none
 //   stands in a quoted string. A name the named charset cannot hold is
 //   written in UTF-8 instead. An address (or address type) that is not
@@ -95,9 +96,16 @@ private:
 
 // --- The parts of the writer, for hosts that write other fields. ---
 
-// True when a display name is not to go to a 7-bit transport as it is:
-// it holds a byte outside printable ASCII (0x20 to 0x7E), or "=?", which
-// a reader would take for the start of an encoded word.
+// True when a display name is not to go to a 7-bit transport as the
+// library writes it: it holds a byte outside printable ASCII (0x20 to
+// 0x7E); or "=?", which a reader would take for the start of an encoded
+// word; or what a reader of RFC 5322 does not read back as the library
+// does: a parenthesis (the library keeps a comment in the name, where such
+// a reader drops it; unquoted names are not quoted for one), a backslash
+// (which the library does not escape in quotes) or a run of blanks between
+// words (which such a reader makes one blank). Blanks at the ends of a
+// name are written as blanks, outside its encoded words, as the library
+// writes them (a reader of RFC 5322 drops them, whatever the form).
 bool NameNeedsEncoding(const std::string& name);
 
 // A name in UTF-8 as encoded words in UTF-8, each at most 75 characters,
@@ -109,9 +117,12 @@ bool EncodeUtf8Words(const std::string& name, std::vector<std::string>* pWords);
 // A text folded at 78 columns: a line end is put before the blank at some
 // of the positions foldAt gives (each the offset of a blank in text, in
 // increasing order), as few as keep each line within 78 columns, the
-// first line counted from firstColumn; where no position keeps a line
+// first line counted from firstColumn. A line ends at the last position
+// of preferred (some of foldAt's, in the same order: the writer's are
+// those between recipients) that keeps it within 78, or where there is
+// none at the last of foldAt's that does; where no position keeps a line
 // within 78, the first one after the line's start ends it.
 std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, size_t firstColumn,
-                   const std::string& lineEnd);
+                   const std::string& lineEnd, const std::vector<size_t>& preferred = {});
 
 #endif
