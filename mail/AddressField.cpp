@@ -276,6 +276,8 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                     }
                     piece += words[w];
                 }
+                // Between the name and trailing blanks of its own.
+                if (last < full.size()) pieceFolds.push_back(piece.size());
                 piece += full.substr(last);
                 name = piece;
                 piece += suffix;
