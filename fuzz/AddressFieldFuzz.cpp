@@ -15,8 +15,8 @@
 // (the encoded words stood in for, parsed by the library, names decoded)
 // gives each encoded name as it was (blanks at its ends aside, which are
 // the library's to keep) and every other recipient as the library's own
-// line gives it; with fold, the field unfolded is the library's line byte
-// for byte.
+// line gives it (with a word of letters for each encoded name); with fold,
+// the field unfolded is the library's line byte for byte.
 #include <cstring>
 
 #include "AddressField.h"
@@ -177,15 +177,16 @@ void Run(const uint8_t* data, size_t size)
 
     // Read back.
     const std::vector<Recipient> got = ReadBack(unfolded);
-    std::vector<Recipient> plain;
-    bool allEncoded = true;
-    for (const Recipient& r : recipients) allEncoded = allEncoded && NameNeedsEncoding(*r.displayName);
-    if (LibraryLine(recipients, options.flags, &plainLine)) {
-        plain = ReadBack(plainLine);
-    } else {
-        FUZZ_CHECK(allEncoded, "an unencoded name the library cannot hold was written");
+    // The library's own line, each encoded name a word of letters in it (so
+    // that what the others read as does not hang on bytes that were
+    // encoded).
+    std::vector<Recipient> others = recipients;
+    for (Recipient& r : others) {
+        if (NameNeedsEncoding(*r.displayName)) r.displayName = std::string("EncodedName");
     }
-    if (plain.size() != recipients.size() && !allEncoded) return;  // formatting loses the structure itself
+    FUZZ_CHECK(LibraryLine(others, options.flags, &plainLine), "the library cannot hold the names");
+    const std::vector<Recipient> plain = ReadBack(plainLine);
+    if (plain.size() != recipients.size()) return;  // formatting loses the structure itself
     FUZZ_CHECK(got.size() == recipients.size(), std::to_string(got.size()) + " recipients read back for " +
                                                     std::to_string(recipients.size()) + ": " + Printable(unfolded));
     for (size_t i = 0; i < got.size(); ++i) {
