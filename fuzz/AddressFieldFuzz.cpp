@@ -9,9 +9,10 @@
 // holds a line break, or one the library's code page cannot hold (fold),
 // and then with a reason; every continuation line begins with a blank and
 // none is blank; a line passes 78 columns only where no blank it could
-// have ended at lies within them; with encode the field is printable
-// ASCII, every encoded word at most 75 characters, stands outside quotes
-// and decodes alone (whole characters); the field unfolded and read back
+// have ended at lies within them, and never by an encoded word that could
+// have been shorter; with encode the field is printable ASCII, every
+// encoded word at most 75 characters, stands outside quotes and decodes
+// alone (whole characters); the field unfolded and read back
 // (the encoded words stood in for, parsed by the library, names decoded)
 // gives each encoded name as it was (blanks at its ends aside, which are
 // the library's to keep) and every other recipient as the library's own
@@ -146,6 +147,16 @@ void Run(const uint8_t* data, size_t size)
                              !InAngles(line, p) && line.find_first_not_of(" \t", p) != std::string::npos),
                            "a line of " + std::to_string(column + line.size()) + " columns could end at " +
                                std::to_string(column + p) + ": " + Printable(line));
+            }
+        }
+        // An encoded word is made to fit the line it is on, where that
+        // has room for the shortest word (a character of four bytes).
+        if (column + line.size() > 78 && options.encode) {
+            for (size_t at = line.find("=?"); at != std::string::npos; at = line.find("=?", at + 2)) {
+                if (at && line[at - 1] != ' ') continue;
+                const size_t label = line.find('?', at + 2);
+                const size_t shortest = (label == std::string::npos ? 0 : label - at - 2) + 7 + 8;
+                FUZZ_CHECK(column + at + shortest > 78, "an encoded word passes column 78: " + Printable(line));
             }
         }
         unfolded += line;

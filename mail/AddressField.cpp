@@ -79,13 +79,16 @@ std::string BText(const std::string& bytes)
 // gives the bytes of a run of characters in the charset (false: it has no
 // form for one of them); runs are converted whole, so that a charset with
 // shift states begins and ends each word in its initial state.
+// The first word is at most firstLimit characters long (the room left on
+// the line it begins), when that holds a character of four bytes.
 bool EncodeWords(const std::string& name, const std::string& label,
-                 const std::function<bool(const std::string&, std::string*)>& convert,
+                 const std::function<bool(const std::string&, std::string*)>& convert, size_t firstLimit,
                  std::vector<std::string>* pWords)
 {
     const size_t overhead = label.size() + 7;  // =? label ?Q? ... ?=
     if (overhead + 8 > kWordLimit) return false;
-    const size_t room = kWordLimit - overhead;
+    if (firstLimit > kWordLimit || firstLimit < overhead + 8) firstLimit = kWordLimit;
+    size_t room = firstLimit - overhead;
     std::vector<std::string> words;
     std::string run;    // the characters of the word being filled, UTF-8
     std::string bytes;  // run in the charset
@@ -107,12 +110,19 @@ bool EncodeWords(const std::string& name, const std::string& label,
             continue;
         }
         finish();
+        room = kWordLimit - overhead;
         run = name.substr(start, pos - start);
         if (!convert(run, &bytes)) return false;
         if (std::min(QLength(bytes), BLength(bytes.size())) > room) return false;
     }
     if (!run.empty()) finish();
     *pWords = std::move(words);
+    return true;
+}
+
+bool CopyBytes(const std::string& run, std::string* pBytes)
+{
+    *pBytes = run;
     return true;
 }
 
@@ -197,16 +207,17 @@ struct AddressFieldWriter::Impl {
     }
 
     // The encoded words of a name: in the charset when it holds the name,
-    // else in UTF-8.
-    bool Words(const std::string& name, const CharsetInfo* pCharset, std::vector<std::string>* pWords)
+    // else in UTF-8; the first at most firstLimit characters long.
+    bool Words(const std::string& name, const CharsetInfo* pCharset, size_t firstLimit,
+               std::vector<std::string>* pWords)
     {
         if (pCharset && std::string(pCharset->pszName) != "UTF-8") {
             auto convert = [&](const std::string& run, std::string* pBytes) {
                 return encoder.FromUtf8(*pCharset, run, pBytes) == CharsetResult::Ok;
             };
-            if (EncodeWords(name, pCharset->pszName, convert, pWords)) return true;
+            if (EncodeWords(name, pCharset->pszName, convert, firstLimit, pWords)) return true;
         }
-        return EncodeUtf8Words(name, pWords);
+        return EncodeWords(name, "UTF-8", CopyBytes, firstLimit, pWords);
     }
 };
 
@@ -262,8 +273,14 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                 const std::string& full = *r.displayName;
                 const size_t first = std::min(full.find_first_not_of(' '), full.size());
                 const size_t last = std::max(first, full.find_last_not_of(' ') + 1);
+                // A name that begins the field begins on its first line,
+                // where nothing can fold before it: its first word takes
+                // the room left there.
+                size_t firstLimit = kWordLimit;
+                const size_t column = options.firstColumn + text.size() + at + first;
+                if (text.size() == valueStart && column < kLineLimit) firstLimit = kLineLimit - column;
                 std::vector<std::string> words;
-                if (!m_impl->Words(full.substr(first, last - first), pCharset, &words)) {
+                if (!m_impl->Words(full.substr(first, last - first), pCharset, firstLimit, &words)) {
                     pFailure->error = AddressFieldError::NotText;
                     pFailure->reason = "the name of " + Describe(r, i) + " is not UTF-8";
                     return false;
@@ -349,13 +366,7 @@ bool NameNeedsEncoding(const std::string& name)
 
 bool EncodeUtf8Words(const std::string& name, std::vector<std::string>* pWords)
 {
-    return EncodeWords(
-        name, "UTF-8",
-        [](const std::string& run, std::string* pBytes) {
-            *pBytes = run;
-            return true;
-        },
-        pWords);
+    return EncodeWords(name, "UTF-8", CopyBytes, kWordLimit, pWords);
 }
 
 std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, size_t firstColumn,

@@ -16,6 +16,7 @@ What "the same recipients" is:
   it formats (parse --json into format --from-json): encoding and folding
   keep at least what formatting keeps. --fold's field, unfolded, is that
   line byte for byte.
+The generated fields are written in UTF-8 and in a few other charsets.
 Python reads a field whose names all fit one encoded word as it is written.
 Between adjacent encoded words of a phrase it keeps the blank, which RFC
 2047 (6.2) drops (its own writer's long names read back with that blank
@@ -172,11 +173,12 @@ def python_people(field):
     return [(a.display_name, "SMTP", a.addr_spec) for a in msg["To"].addresses]
 
 
-def check(label, inputs, parsed, kept, mode):
+def check(label, inputs, parsed, kept, mode, charset=None):
     """Writes the inputs with format --MODE, and reads the fields back;
     parsed is what parse reads from the inputs, kept what formatting keeps
     of it."""
-    out, _ = run(["format", "--" + mode, "--field", "To", "--quiet"], inputs)
+    out, _ = run(["format", "--" + mode, "--field", "To", "--quiet"] + (["--charset", charset] if charset else []),
+                 inputs)
     fields = split_fields(out)
     if len(fields) != len(inputs):
         fail("%s %s: %d fields for %d inputs" % (label, mode, len(fields), len(inputs)))
@@ -184,6 +186,7 @@ def check(label, inputs, parsed, kept, mode):
     plain, _ = run(["format", "--from-json", "--quiet"], [json.dumps(e) for e in parsed])
     plain = plain.split("\n")
     written = []
+    charsets = {}
     for i, (lines, want) in enumerate(zip(fields, parsed)):
         where = "%s %s, input %d (%r)" % (label, mode, i + 1, inputs[i])
         if lines == [""]:
@@ -202,6 +205,8 @@ def check(label, inputs, parsed, kept, mode):
         for word in re.findall(r"=\?[^? ]*\?[BQ]\?[^? ]*\?=", "".join(lines)):
             if len(word) > 75:
                 fail(where + ": an encoded word of %d characters" % len(word))
+            if charset:
+                charsets[word[2:].split("?")[0]] = charsets.get(word[2:].split("?")[0], 0) + 1
         if mode == "fold" and "".join(lines) != "To: " + plain[i]:
             fail(where + ": unfolded %r is not the library's %r" % ("".join(lines), plain[i]))
         written.append((i, lines))
@@ -212,6 +217,7 @@ def check(label, inputs, parsed, kept, mode):
         fail("%s %s: our reader gave %d records for %d fields" % (label, mode, len(back), len(written)))
         return
     several = better = 0
+    label += " " + charset if charset else ""
     for (i, lines), got in zip(written, back):
         where = "%s %s, input %d (%r)" % (label, mode, i + 1, inputs[i])
         if people(got) not in (people(parsed[i]), people(kept[i])):
@@ -229,13 +235,18 @@ def check(label, inputs, parsed, kept, mode):
             if [(re.sub(" +", " ", n), t, a) for n, t, a in theirs] not in wants:
                 fail(where + ": Python gives %r for %r" % (theirs, wants[0]))
     print("%s %s: %d fields, %d read back, %d with a name in several encoded words, %d kept where formatting "
-          "loses" % (label, mode, len(inputs), len(written), several, better))
+          "loses%s" % (label, mode, len(inputs), len(written), several, better,
+                       "; words by charset: %r" % charsets if charset else ""))
 
 
 generated = generated_fields()
 out, _ = run(["parse", "--json", "--quiet"], generated)
 check("generated", generated, records(out), records(out), "encode")
 check("generated", generated, records(out), records(out), "fold")
+# In other charsets, each name that one cannot hold in UTF-8.
+for charset in ("ISO-8859-1", "windows-1251", "ISO-8859-7", "KOI8-R", "Shift_JIS", "ISO-2022-JP", "EUC-KR",
+                "GB18030", "Big5"):
+    check("generated", generated, records(out), records(out), "encode", charset)
 
 lines = case_lines()
 out, _ = run(["parse", "--json", "--quiet"], lines)
