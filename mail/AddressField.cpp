@@ -273,12 +273,14 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                 const std::string& full = *r.displayName;
                 const size_t first = std::min(full.find_first_not_of(' '), full.size());
                 const size_t last = std::max(first, full.find_last_not_of(' ') + 1);
-                // A name that begins the field begins on its first line,
-                // where nothing can fold before it: its first word takes
-                // the room left there.
+                // The first word takes the room left on the line where it
+                // may begin: the field's first line for a name that begins
+                // the field, where nothing can fold before it, else a line
+                // folded before the recipient (blanks the name begins with
+                // stay in front of the word).
                 size_t firstLimit = kWordLimit;
-                const size_t column = options.firstColumn + text.size() + at + first;
-                if (text.size() == valueStart && column < kLineLimit) firstLimit = kLineLimit - column;
+                const size_t column = (text.size() == valueStart ? options.firstColumn + text.size() : 1) + at + first;
+                if (column < kLineLimit) firstLimit = kLineLimit - column;
                 std::vector<std::string> words;
                 if (!m_impl->Words(full.substr(first, last - first), pCharset, firstLimit, &words)) {
                     pFailure->error = AddressFieldError::NotText;
