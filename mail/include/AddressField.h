@@ -5,9 +5,12 @@
 // - for a 7-bit transport (encode set), each display name that is not
 //   plain ASCII is written as RFC 2047 encoded words, in UTF-8 or in the
 //   charset the caller names, Q or B, whichever is shorter for each word
-//   (NameNeedsEncoding says which names are written so);
-//   no word is longer than 75 characters or splits a character, and none
-//   stands in a quoted string. A name the named charset cannot hold is
+//   (NameNeedsEncoding says which names are written so); no word is
+//   longer than 75 characters or than the room left on the line it
+//   begins, none splits a character, and none stands in a quoted string
+//   (Python's email package keeps the blank between two adjacent words
+//   of a phrase, which RFC 2047 drops: a name of several words reads
+//   there with blanks between them). A name the named charset cannot hold is
 //   written in UTF-8 instead. An address (or address type) that is not
 //   plain ASCII has no form on such a transport (RFC 2047 encodes no
 //   address) and fails the field;
@@ -18,12 +21,14 @@
 // flags given), joined by ", " as the library joins a list; only a name
 // that is encoded stands in for the library's quoted name. The field is
 // folded where RFC 5322 lets a blank become a line end: between
-// recipients, between a name and its address, between words of a name
-// (blanks in a quoted name too) and between encoded words; never inside
-// an address. A line is longer than 78 columns (counted in bytes) only
-// where a single word is; folding takes no blank away, so a reader that
-// unfolds the field (removes its line ends) reads what the library would
-// have written on one line, the encoded names apart.
+// recipients where it can, else between a name and its address, between
+// words of a name (blanks in a quoted name too) and between encoded
+// words; never inside an address. A line is longer than 78 columns
+// (counted in bytes; RFC 2047 asks 76 of a line with encoded words,
+// Python's email package keeps 78 too) only where a single word is;
+// folding takes no blank away, so a reader that unfolds the field
+// (removes its line ends) reads what the library would have written on
+// one line, the encoded names apart.
 //
 // A writer keeps the charset converters it opens, so it belongs to one
 // thread at a time; the library's objects it is given must be used by that
