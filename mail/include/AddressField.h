@@ -89,7 +89,9 @@ public:
     // Writes the recipients (texts in UTF-8, as the mail layer holds them)
     // as the field's value, folded with options.lineEnd and a blank, into
     // *pText; no line end after the last line. False, with *pFailure set
-    // and *pText unchanged, when the field cannot be written.
+    // and *pText unchanged, when the field cannot be written. A failed
+    // allocation of the writer's own leaves as std::bad_alloc, *pText
+    // unchanged; the library's E_OUTOFMEMORY is a CallFailed.
     bool Write(const std::vector<Recipient>& recipients, const AddressFieldOptions& options, std::string* pText,
                AddressFieldFailure* pFailure);
 
