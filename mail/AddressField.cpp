@@ -170,7 +170,9 @@ struct AddressFieldWriter::Impl {
     CharsetEncoder encoder;
 
     // One recipient's text in the library's style 2, in UTF-8.
-    bool Format(const Recipient& r, int32_t flags, std::string* pText, AddressFieldFailure* pFailure)
+    // where names the recipient in a failure's reason.
+    bool Format(const Recipient& r, int32_t flags, const std::string& where, std::string* pText,
+                AddressFieldFailure* pFailure)
     {
         Recipient inLibrary = r;
         for (std::optional<std::string>* pField : {&inLibrary.displayName, &inLibrary.addressType, &inLibrary.address}) {
@@ -178,7 +180,7 @@ struct AddressFieldWriter::Impl {
             std::string text, error;
             if (!ToLibraryText(**pField, &text, &error)) {
                 pFailure->error = AddressFieldError::NotText;
-                pFailure->reason = error;
+                pFailure->reason = where + ": " + error;
                 return false;
             }
             **pField = std::move(text);
@@ -256,7 +258,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
             const std::string marker = NameStandIn(r);
             standIn.displayName = marker;
             std::string around;
-            if (!m_impl->Format(standIn, options.flags, &around, pFailure)) return false;
+            if (!m_impl->Format(standIn, options.flags, Describe(r, i), &around, pFailure)) return false;
             const size_t at = around.find(marker);
             std::string name;
             bool found = at != std::string::npos;
@@ -301,7 +303,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                 name = piece;
                 piece += suffix;
             } else {
-                if (!m_impl->Format(r, options.flags, &piece, pFailure)) return false;
+                if (!m_impl->Format(r, options.flags, Describe(r, i), &piece, pFailure)) return false;
                 found = found && at == 0 && piece.size() >= suffix.size() &&
                         piece.compare(piece.size() - suffix.size(), suffix.size(), suffix) == 0;
                 if (found) {
@@ -313,7 +315,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
             }
             // Between the name and its address.
             if (found && !suffix.empty() && suffix[0] == ' ') pieceFolds.push_back(name.size());
-        } else if (!m_impl->Format(r, options.flags, &piece, pFailure)) {
+        } else if (!m_impl->Format(r, options.flags, Describe(r, i), &piece, pFailure)) {
             return false;
         }
         for (char c : piece) {
