@@ -160,7 +160,7 @@ TEST(UnicodeForms, LabelsToUnicode)
 }
 
 // One IDNA object serves every thread at once (TSan watches it).
-TEST(CanonicalAddress, FromManyThreadsAtOnce)
+TEST(Threads, CanonicalKeysFromManyThreadsAtOnce)
 {
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
