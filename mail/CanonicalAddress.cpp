@@ -85,6 +85,18 @@ std::string CanonicalAddress(const std::string& address, const std::optional<std
                              const CanonicalOptions& options)
 {
     if (IsInternetMailType(addressType)) {
+        // ASCII: the letters in lower case, the local part's only where its
+        // case goes; one string made, which a run of --unique keeps.
+        if (IsAscii(address)) {
+            if (!options.caseSensitiveLocalPart) return LowerAscii(address);
+            const AddressParts parts = SplitAddress(address);
+            if (!parts.domain) return address;
+            std::string key = address;
+            for (size_t i = parts.localPart.size() + 1; i < key.size(); ++i) {
+                if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+            }
+            return key;
+        }
         const AddressParts parts = SplitAddress(address);
         std::string key = CanonicalLocalPart(parts.localPart, options);
         if (parts.domain) key += "@" + CanonicalDomain(*parts.domain);

@@ -145,6 +145,25 @@ TEST(CanonicalAddress, AsciiShortWayIsTheFullWay)
     }
 }
 
+// A whole ASCII address takes a shorter way still: the keys of its parts,
+// joined.
+TEST(CanonicalAddress, AsciiAddressIsItsPartsKeys)
+{
+    const char* const addresses[] = {
+        "Ann@X.ORG", "ann@x.org", "\"A@B\"@X.Org",        "A@B@X.org", "Postmaster", "\"A\\\"@B\"",
+        "Bob@",      "@X.ORG",    "a@[IPv6:2001:DB8::1]", ""};
+    for (const char* pszAddress : addresses) {
+        for (bool caseSensitive : {false, true}) {
+            CanonicalOptions options;
+            options.caseSensitiveLocalPart = caseSensitive;
+            const AddressParts parts = SplitAddress(pszAddress);
+            std::string full = CanonicalLocalPart(parts.localPart, options);
+            if (parts.domain) full += "@" + CanonicalDomain(*parts.domain);
+            EXPECT_EQ(CanonicalAddress(pszAddress, std::nullopt, options), full) << pszAddress;
+        }
+    }
+}
+
 TEST(UnicodeForms, LabelsToUnicode)
 {
     std::string unicode;
