@@ -1,6 +1,7 @@
 // recipline/mail.h: the mail layer of recipline for C++17 hosts, installed
 // as librecipline-mail (librecipline-mail.so.0 on Linux; a static
-// librecipline-mail.a on Windows, linked with -lrecipline-mail -lrecipline).
+// librecipline-mail.a on Windows, linked with -lrecipline-mail -lrecipline
+// -lnormaliz).
 //
 // It reads the header fields of a message file and parses the recipient
 // lines of real mail: encoded words (=?charset?B?...?= and =?charset?Q?...?=)
