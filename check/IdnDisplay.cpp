@@ -8,10 +8,17 @@
 
 namespace {
 
+// xn-- and letters, digits and hyphens: what a punycode label is made of.
 bool IsPunycodeLabel(const std::string& label)
 {
-    return label.size() > 4 && (label[0] == 'x' || label[0] == 'X') && (label[1] == 'n' || label[1] == 'N') &&
-           label[2] == '-' && label[3] == '-';
+    if (label.size() <= 4 || (label[0] != 'x' && label[0] != 'X') || (label[1] != 'n' && label[1] != 'N') ||
+        label[2] != '-' || label[3] != '-') {
+        return false;
+    }
+    for (char c : label) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return true;
 }
 
 // The domain's labels, each punycode one shown in Unicode where it passes.
@@ -31,16 +38,16 @@ std::string ShownDomain(const std::string& domain)
     return shown;
 }
 
-// One address: the domain after its last @ outside quotes, to its end or
-// a blank.
+// One address: the domain after its last @ outside quotes, shown only
+// when it keys as it came (CanonicalAddress.h), which a domain IDNA refuses
+// whole (an empty label, a label too long, a blank) does not.
 std::string ShownAddress(const std::string& address)
 {
     const AddressParts parts = SplitAddress(address);
     if (!parts.domain) return address;
-    const size_t end = parts.domain->find_first_of(" \t");
-    std::string shown = parts.localPart + "@" + ShownDomain(parts.domain->substr(0, end));
-    if (end != std::string::npos) shown += parts.domain->substr(end);
-    return shown;
+    const std::string shown = ShownDomain(*parts.domain);
+    if (shown == *parts.domain || CanonicalDomain(shown) != CanonicalDomain(*parts.domain)) return address;
+    return parts.localPart + "@" + shown;
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ std::string CanonicalDomain(const std::string& domain)
     if (IsAscii(domain)) return LowerAscii(domain);
     std::string ascii;
     if (domain.front() != '[' && DomainToAscii(domain, &ascii)) return LowerAscii(ascii);
-    return LowerAscii(NfcText(domain));
+    // Folded, not only its ASCII letters lowered: X and a combining dot
+    // compose to a capital that lowering ASCII first would not give.
+    return FoldedText(domain);
 }
 
 std::string CanonicalLocalPart(const std::string& localPart, const CanonicalOptions& options)

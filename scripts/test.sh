@@ -97,7 +97,7 @@ suite_valgrind() {
 # one at a time; the corpus is replayed by the ordinary suites too.
 suite_fuzz() {
     local ok=0
-    for target in parse fastpath unquote quote roundtrip encoded headers json; do
+    for target in parse fastpath unquote quote roundtrip encoded headers json canonical; do
         bash fuzz/run.sh "$target" "${RECIPLINE_FUZZ_SECONDS:-60}" || ok=1
     done
     return $ok

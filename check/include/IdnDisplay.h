@@ -4,7 +4,10 @@
 // `check` would not flag it there: its Unicode form mixes no scripts and
 // looks like no ASCII label (the punycode-mixed-script and
 // punycode-look-alike rules, Check.h) and holds no invisible character.
-// Every other label, and all else of the address, stays as it came.
+// Every other label, every label of a domain that IDNA refuses whole
+// (an empty label, a label too long), and all else of the address, stays
+// as it came: the canonical key of what is shown is always that of the
+// address (a domain is shown in Unicode only when it keys as it came).
 //
 // Plain functions; any thread may call them.
 #ifndef RECIPLINE_CHECK_IDNDISPLAY_H

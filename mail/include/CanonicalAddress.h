@@ -9,7 +9,7 @@
 //     xn--bcher-kva.example have the key xn--bcher-kva.example. A domain
 //     that UTS #46 refuses (an empty label, a label that breaks the bidi
 //     or joiner rules, punycode that does not decode, a label longer than
-//     63 bytes) keeps its own spelling with ASCII letters in lower case
+//     63 bytes) keeps its own spelling, case-folded as a local part is
 //     and in Unicode NFC: it still folds with its other cases, never with
 //     a domain IDNA accepts. A domain literal ([192.0.2.1],
 //     [IPv6:2001:DB8::1]) is never IDNA's: its letters in lower case.
@@ -61,7 +61,7 @@ std::string CanonicalAddress(const std::string& address, const std::optional<std
                              const CanonicalOptions& options = {});
 
 // The key of a mail domain alone, as above: IDNA's ASCII form, or when it
-// refuses, the domain's own spelling in lower case.
+// refuses, the domain's own spelling case-folded.
 std::string CanonicalDomain(const std::string& domain);
 
 // The key of a local part alone, as above.

@@ -314,8 +314,11 @@ TEST(IdnDisplay, LabelsShownWhereTheyPass)
         {"a@xn--80ak6aa92e.com", "a@xn--80ak6aa92e.com"},  // Cyrillic аррӏе, like apple
         {"a@xn--zzzz-.x", "a@xn--zzzz-.x"},                // zzzz, written as no encoder writes it
         {"a@xn--.x", "a@xn--.x"},
-        {"xn--bcher-kva", "xn--bcher-kva"},              // no @: no domain
-        {"xn--bcher-kva@x.org", "xn--bcher-kva@x.org"},  // a local part stays
+        {"a@xn--bcher-kva..example", "a@xn--bcher-kva..example"},  // a domain IDNA refuses
+        {"a@xn--3exap mple", "a@xn--3exap mple"},                  // a blank in the label
+        {"a@XN--[BCHE-KRae", "a@XN--[BCHE-KRae"},                  // no punycode: [ is no letter
+        {"xn--bcher-kva", "xn--bcher-kva"},                        // no @: no domain
+        {"xn--bcher-kva@x.org", "xn--bcher-kva@x.org"},            // a local part stays
         {"\"b@xn--bcher-kva.example\"@y", "\"b@xn--bcher-kva.example\"@y"},
         {"team: a@xn--bcher-kva.example, b@xn--pple-43d.com;", "team: a@bücher.example, b@xn--pple-43d.com;"},
     };

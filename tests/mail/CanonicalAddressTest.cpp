@@ -53,11 +53,13 @@ TEST(CanonicalAddress, KeysOfEachSpelling)
         {"Bob@", "SMTP", false, "bob@"},
         // A domain literal is not IDNA's.
         {"a@[IPv6:2001:DB8::1]", "SMTP", false, "a@[ipv6:2001:db8::1]"},
-        // Domains UTS #46 refuses keep their spelling, lower-cased and in
+        // Domains UTS #46 refuses keep their spelling, case-folded and in
         // NFC: an empty label, a punycode label that does not decode, a
-        // label of 64 letters.
+        // label of 64 letters, X and a combining dot (Ẋ) beside one.
         {"a@Bücher..example", "SMTP", false, "a@bücher..example"},
         {"a@XN--ZZZZ-.example", "SMTP", false, "a@xn--zzzz-.example"},
+        {"a@X\xCC\x87..example", "SMTP", false, "a@ẋ..example"},
+        {"a@x\xCC\x87..example", "SMTP", false, "a@ẋ..example"},
         {"a@üAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.x", "SMTP", false,
          "a@üaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.x"},
         // Text that is not UTF-8: its ASCII letters folded, its bytes kept.

@@ -94,7 +94,7 @@ RECIPLINE_MAIL_API Result SplitAddress(const std::string& address, AddressParts*
 // mail (addressType SMTP in any case, or none): the domain through IDNA
 // (UTS #46, to ASCII, which puts it in lower case: Bücher.example and
 // xn--bcher-kva.example are both xn--bcher-kva.example; a domain IDNA
-// refuses keeps its spelling, its ASCII letters in lower case, in NFC; a
+// refuses keeps its spelling, case-folded, in NFC; a
 // domain literal [..] its letters in lower case), the local part in NFC and
 // case-folded unless caseSensitiveLocalPart (RFC 5321 leaves its case to
 // the receiving system), joined by @; an address without @ is its local
