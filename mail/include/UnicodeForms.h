@@ -27,10 +27,10 @@
 bool DomainToAscii(const std::string& domain, std::string* pAscii);
 
 // UTS #46 ToUnicode of one ASCII label (xn--bcher-kva, in any case, gives
-// bücher; an ASCII label that is not punycode gives itself in lower
-// case): true and *pUnicode when IDNA accepts the
-// label and its punycode is what an encoder writes for that Unicode form;
-// false when IDNA refuses it or the label is not ASCII.
+// bücher; an ASCII label that is not punycode gives itself in lower case):
+// true and *pUnicode when IDNA accepts the label and its punycode is what
+// an encoder writes for that Unicode form; false when IDNA refuses it or
+// the label is not ASCII.
 bool LabelToUnicode(const std::string& label, std::string* pUnicode);
 
 // The text in Unicode NFC; text that is not UTF-8 comes back as it is.
