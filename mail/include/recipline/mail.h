@@ -97,9 +97,10 @@ RECIPLINE_MAIL_API Result SplitAddress(const std::string& address, AddressParts*
 // refuses keeps its spelling, case-folded, in NFC; a domain literal [..]
 // its letters in lower case), the local part in NFC and case-folded unless
 // caseSensitiveLocalPart (RFC 5321 leaves its case to the receiving
-// system), joined by @; an address without @ is its local part's key. EX: the address in NFC and case-folded; any other type: the
-// address in NFC. Text that is not UTF-8 keeps its bytes, its ASCII letters
-// folded where case is. ICU on Linux; on Windows the system's IDNA and
+// system), joined by @; an address without @ is its local part's key.
+// EX: the address in NFC and case-folded; any other type: the address in
+// NFC. Text that is not UTF-8 keeps its bytes, its ASCII letters folded
+// where case is. ICU on Linux; on Windows the system's IDNA and
 // normalization, whose tables may differ in rare letters (Wine's IDNA is
 // IDNA2003's, which maps ß to ss). Two recipients are the same when their
 // types (in any case) and their keys are.
