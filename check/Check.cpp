@@ -331,17 +331,10 @@ struct Rules {
                 }
             } else if (label.size() > 4 && SameAddress(label.substr(0, 4), "xn--") &&
                        PunycodeLabelToUnicode(label, &unicode)) {
-                bool mixed = false;
-                for (const std::string& word : WordsOf(unicode)) {
-                    if (WordMixesScripts(word, &scripts)) {
-                        Add("punycode-mixed-script", label + " = " + unicode + " (" + scripts + ")");
-                        mixed = true;
-                        break;
-                    }
-                }
-                std::string lookAlike;
-                if (!mixed && LooksLikeAsciiLabel(unicode, &lookAlike)) {
-                    Add("punycode-look-alike", label + " = " + unicode + " (looks like " + lookAlike + ")");
+                std::string detail;
+                if (const char* pszReason = PunycodeLabelFinding(unicode, &detail)) {
+                    const bool mixed = std::string(pszReason) == "punycode-mixed-script";
+                    Add(pszReason, label + " = " + unicode + (mixed ? " (" : " (looks like ") + detail + ")");
                 }
             }
             pos = dot + 1;
@@ -365,6 +358,29 @@ struct Rules {
 };
 
 }  // namespace
+
+const char* PunycodeLabelFinding(const std::string& unicode, std::string* pDetail)
+{
+    for (const std::string& word : WordsOf(unicode)) {
+        if (WordMixesScripts(word, pDetail)) return "punycode-mixed-script";
+    }
+    if (LooksLikeAsciiLabel(unicode, pDetail)) return "punycode-look-alike";
+    return nullptr;
+}
+
+bool HoldsInvisible(const std::string& text)
+{
+    size_t pos = 0;
+    char32_t c;
+    while (pos < text.size()) {
+        if (!ReadUtf8(text, &pos, &c)) {
+            ++pos;
+        } else if (IsInvisible(c)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "CanonicalAddress.h"
 #include "EncodedWords.h"
 #include "HeaderReader.h"
 #include "LinkedLibrary.h"
@@ -127,6 +128,33 @@ Result ReadHeaderFields(const std::string& path, std::vector<HeaderField>* pFiel
 {
     if (!pFields) return Result::CallFailed;
     return Guarded([&] { return ReadFields(path, pFields); }, Result::ReadFailed);
+}
+
+Result SplitAddress(const std::string& address, AddressParts* pParts)
+{
+    if (!pParts) return Result::CallFailed;
+    return Guarded(
+        [&] {
+            ::AddressParts parts = ::SplitAddress(address);
+            pParts->localPart = std::move(parts.localPart);
+            pParts->domain = std::move(parts.domain);
+            return Result::Ok;
+        },
+        Result::CallFailed);
+}
+
+Result CanonicalAddress(const std::string& address, const std::optional<std::string>& addressType,
+                        bool caseSensitiveLocalPart, std::string* pKey)
+{
+    if (!pKey) return Result::CallFailed;
+    return Guarded(
+        [&] {
+            CanonicalOptions options;
+            options.caseSensitiveLocalPart = caseSensitiveLocalPart;
+            *pKey = ::CanonicalAddress(address, addressType, options);
+            return Result::Ok;
+        },
+        Result::CallFailed);
 }
 
 bool IsAddressField(const std::string& name)

@@ -66,7 +66,7 @@ suite_win32() {
 # and its workers at interpreter exit. Any race report fails them.
 suite_tsan() {
     cmake --preset tsan >build/tsan-configure.log 2>&1 || { tail -30 build/tsan-configure.log; return 1; }
-    cmake --build --preset tsan -j "$jobs" --target threads_test model_test diagnostics_core_test log_test log_child recipline_python >build/tsan-build.log 2>&1 ||
+    cmake --build --preset tsan -j "$jobs" --target threads_test model_test diagnostics_core_test log_test log_child recipline_python canonical_address_test >build/tsan-build.log 2>&1 ||
         { grep -E 'error|Error' build/tsan-build.log | head -40; return 1; }
     ctest --preset tsan
 }
@@ -98,7 +98,7 @@ suite_valgrind() {
 # one at a time; the corpus is replayed by the ordinary suites too.
 suite_fuzz() {
     local ok=0
-    for target in parse fastpath unquote quote roundtrip encoded headers json; do
+    for target in parse fastpath unquote quote roundtrip encoded headers json field canonical; do
         bash fuzz/run.sh "$target" "${RECIPLINE_FUZZ_SECONDS:-60}" || ok=1
     done
     return $ok

@@ -14,8 +14,8 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline check [--output FORM] [--json] [--unique] [--header] [--raw]\n"
-    "                       [--quiet] [LINE...]\n"
+    "Usage: recipline check [--output FORM] [--json] [--unique] [--case-sensitive]\n"
+    "                       [--idn] [--header] [--raw] [--quiet] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given (- alone stands for standard input), as 'recipline parse' does,\n"
@@ -74,8 +74,13 @@ const char kHelp[] =
     "N is the number of the argument or of the line of standard input, from 1.\n"
     "\n"
     "Options:\n"
-    "  --unique   with --output addresses, each address once (the domain\n"
-    "             compared without regard to case)\n"
+    "  --unique   with --output addresses, each address once, as it first\n"
+    "             came, by its canonical key (see 'recipline parse --help')\n"
+    "  --case-sensitive  with --unique, local parts that differ in case are\n"
+    "             different addresses\n"
+    "  --idn      the recipients' addresses with their punycode (xn--) labels\n"
+    "             in Unicode where they pass the rules above; the evidence\n"
+    "             stays as it was found\n"
     "  --header   each LINE is a header field with its name and folded lines,\n"
     "             'From: \"bob@bank.com\" <evil@x.com>', as 'recipline parse\n"
     "             --header' reads it; on standard input each field with its\n"
@@ -99,8 +104,11 @@ int RunCheck(const CommandLine& cmd, Session& session)
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     bool flagged = false;
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Findings, false, cmd.Has("--unique"));
+    AddressOptions addresses;
+    addresses.unique = cmd.Has("--unique");
+    addresses.caseSensitive = cmd.Has("--case-sensitive");
+    addresses.idn = cmd.Has("--idn");
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Findings, false, addresses);
     writer->Begin();
     auto failed = [&](const std::string& where, const std::string& reason) {
         RecordKey key;
@@ -146,7 +154,15 @@ int RunCheck(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kCheckCommand = {
-    "check",  "report the recipients that look like someone they are not",
-    kHelp,    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--header", false}, {"--raw", false}},
+    "check",
+    "report the recipients that look like someone they are not",
+    kHelp,
+    {{"--output", true},
+     {"--json", false},
+     {"--unique", false},
+     {"--case-sensitive", false},
+     {"--idn", false},
+     {"--header", false},
+     {"--raw", false}},
     RunCheck,
 };

@@ -22,7 +22,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: recipline headers [--mbox] [--fields LIST] [--output FORM] [--json] [--unique]\n"
-    "                         [--raw] [--quiet] [FILE...]\n"
+    "                         [--case-sensitive] [--idn] [--raw] [--quiet] [FILE...]\n"
     "\n"
     "Reads the header of the message in each FILE (standard input when none is\n"
     "given, or -), or with --mbox every message of each mbox FILE, and parses\n"
@@ -52,8 +52,12 @@ const char kHelp[] =
     "                 address_type,address,error, as 'recipline parse\n"
     "                 --output csv' writes them; addresses writes each\n"
     "                 recipient's address alone, one a line\n"
-    "  --unique       with --output addresses, each address once (the domain\n"
-    "                 compared without regard to case)\n"
+    "  --unique       with --output addresses, each address once, as it first\n"
+    "                 came, by its canonical key (see 'recipline parse --help')\n"
+    "  --case-sensitive  with --unique, local parts that differ in case are\n"
+    "                 different addresses\n"
+    "  --idn          domain labels in punycode (xn--) shown in Unicode where\n"
+    "                 they pass the script rules of 'recipline check'\n"
     "  --json         one JSON object per field instead:\n"
     "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"field\":\"To\",\"recipients\":[..]}\n"
     "                 with the recipients as 'recipline parse --json' writes them\n"
@@ -220,8 +224,11 @@ int RunHeaders(const CommandLine& cmd, Session& session)
     MailText mail(&session, cmd.Has("--raw"));
     run.pSession = &session;
     run.pMail = &mail;
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Fields, true, cmd.Has("--unique"));
+    AddressOptions addresses;
+    addresses.unique = cmd.Has("--unique");
+    addresses.caseSensitive = cmd.Has("--case-sensitive");
+    addresses.idn = cmd.Has("--idn");
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Fields, true, addresses);
     run.pWriter = writer.get();
     writer->Begin();
 
@@ -265,6 +272,8 @@ const Command kHeadersCommand = {
      {"--output", true},
      {"--json", false},
      {"--unique", false},
+     {"--case-sensitive", false},
+     {"--idn", false},
      {"--raw", false}},
     RunHeaders,
 };

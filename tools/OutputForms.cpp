@@ -1,4 +1,4 @@
-// OutputForms.cpp: CSV and TSV records, and addresses compared for --unique.
+// OutputForms.cpp: CSV and TSV records.
 #include "OutputForms.h"
 
 #include "Terminal.h"
@@ -68,17 +68,6 @@ std::string TsvRecord(const std::vector<std::optional<std::string>>& fields)
         }
     }
     return out + "\n";
-}
-
-std::string AddressKey(const std::string& address)
-{
-    std::string key = address;
-    size_t at = key.rfind('@');
-    if (at == std::string::npos) return key;
-    for (size_t i = at + 1; i < key.size(); ++i) {
-        if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-    }
-    return key;
 }
 
 std::string InputNumber(const std::string& where)

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CanonicalAddress.h"
+
 enum class OutputForm { Table, Json, Csv, Tsv, Addresses };
 
 // "table", "json", "csv", "tsv" or "addresses", exactly.
@@ -36,18 +38,23 @@ std::string TsvRecord(const std::vector<std::optional<std::string>>& fields);
 // "a.mbox, line 12"): what the records call its line.
 std::string InputNumber(const std::string& where);
 
-// The address as --unique compares it: the domain (after the last @) in
-// ASCII lower case, the local part as it is.
-std::string AddressKey(const std::string& address);
-
-// Remembers the addresses seen; memory grows with the number of different
-// addresses of the whole run.
+// Remembers the addresses seen, by their canonical keys
+// (CanonicalAddress.h: the domain through IDNA, the local part without
+// regard to case unless caseSensitiveLocalPart, NFC; each address type's
+// own rule); memory grows with the number of different addresses of the
+// whole run.
 class UniqueAddresses {
 public:
-    // True the first time an address (by AddressKey) is offered.
-    bool First(const std::string& address) { return m_seen.insert(AddressKey(address)).second; }
+    explicit UniqueAddresses(const CanonicalOptions& options = {}) : m_options(options) {}
+    // True the first time an address of the type (absent: Internet mail)
+    // is offered.
+    bool First(const std::string& address, const std::optional<std::string>& addressType = std::nullopt)
+    {
+        return m_seen.insert(CanonicalAddress(address, addressType, m_options)).second;
+    }
 
 private:
+    CanonicalOptions m_options;
     std::unordered_set<std::string> m_seen;
 };
 

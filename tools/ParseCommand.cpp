@@ -14,8 +14,8 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline parse [--output FORM] [--json] [--unique] [--header] [--raw]\n"
-    "                       [--quiet] [--strict] [LINE...]\n"
+    "Usage: recipline parse [--output FORM] [--json] [--unique] [--case-sensitive]\n"
+    "                       [--idn] [--header] [--raw] [--quiet] [--strict] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and prints its recipients as a table: the index (from 0, as the\n"
@@ -56,8 +56,18 @@ const char kHelp[] =
     "            (CRLF, quotes where needed, \"\" for an empty value, nothing for\n"
     "            one not set), tsv with \\t \\n \\r \\\\ \\xNN escapes; addresses\n"
     "            writes each recipient's address alone, one a line\n"
-    "  --unique  with --output addresses, each address once (the domain\n"
-    "            compared without regard to case)\n"
+    "  --unique  with --output addresses, each address once, as it first came:\n"
+    "            two are the same when their canonical keys are: the domain in\n"
+    "            any case and in either form of IDNA (Unicode or xn--), the\n"
+    "            local part in any case, as mail tools take it, both in\n"
+    "            Unicode NFC\n"
+    "  --case-sensitive  with --unique, local parts that differ in case are\n"
+    "            different addresses (RFC 5321 leaves their case to the\n"
+    "            receiving system)\n"
+    "  --idn     domain labels in punycode (xn--) shown in Unicode, in every\n"
+    "            form, where the label passes the script rules of 'recipline\n"
+    "            check'; one that mixes scripts or looks like an ASCII label\n"
+    "            stays in punycode\n"
     "  --json    --output json: one JSON object per line, with only the\n"
     "            properties that are set:\n"
     "            {\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
@@ -90,8 +100,11 @@ int RunParse(const CommandLine& cmd, Session& session)
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Lines, header, cmd.Has("--unique"));
+    AddressOptions addresses;
+    addresses.unique = cmd.Has("--unique");
+    addresses.caseSensitive = cmd.Has("--case-sensitive");
+    addresses.idn = cmd.Has("--idn");
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Lines, header, addresses);
     writer->Begin();
     // A failed input keeps its place in the output, with its reason.
     auto failed = [&](const std::string& where, const std::optional<std::string>& field, const std::string& reason) {
@@ -140,7 +153,15 @@ int RunParse(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kParseCommand = {
-    "parse",  "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
-    kHelp,    {{"--json", false}, {"--output", true}, {"--unique", false}, {"--header", false}, {"--raw", false}},
+    "parse",
+    "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
+    kHelp,
+    {{"--json", false},
+     {"--output", true},
+     {"--unique", false},
+     {"--case-sensitive", false},
+     {"--idn", false},
+     {"--header", false},
+     {"--raw", false}},
     RunParse,
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "IdnDisplay.h"
 #include "Json.h"
 #include "OutputErrors.h"
 #include "RecipientStore.h"
@@ -162,14 +163,16 @@ private:
 // once in the run.
 class AddressWriter : public RecordWriter {
 public:
-    explicit AddressWriter(bool unique) : m_unique(unique) {}
+    AddressWriter(bool unique, const CanonicalOptions& options) : m_unique(unique), m_seen(options) {}
 
     void Recipients(const RecordKey&, const RecipientStore& recipients) override
     {
         RecipientStore::Reader reader(recipients);
         Recipient r;
         while (reader.Next(&r)) {
-            if (r.address && (!m_unique || m_seen.First(*r.address))) PrintLine(EscapeControls(*r.address));
+            if (r.address && (!m_unique || m_seen.First(*r.address, r.addressType))) {
+                PrintLine(EscapeControls(*r.address));
+            }
         }
     }
 
@@ -181,7 +184,7 @@ public:
             const Recipient& r = recipients[f.recipient];
             if (f.recipient == lastRecipient || !r.address) continue;
             lastRecipient = f.recipient;
-            if (!m_unique || m_seen.First(*r.address)) PrintLine(*r.address);
+            if (!m_unique || m_seen.First(*r.address, r.addressType)) PrintLine(*r.address);
         }
     }
 
@@ -334,15 +337,70 @@ private:
     std::vector<std::vector<std::string>> m_rows;
 };
 
-}  // namespace
+// --idn: each address with its punycode labels in Unicode where they pass
+// (IdnDisplay.h), handed on to the form's own writer.
+class IdnWriter : public RecordWriter {
+public:
+    explicit IdnWriter(std::unique_ptr<RecordWriter> form) : m_form(std::move(form))
+    {
+        m_form->SetBeforePrint([this]() {
+            if (m_beforePrint) m_beforePrint();
+        });
+    }
 
-std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn, bool unique)
+    void Begin() override { m_form->Begin(); }
+    void Starting(const RecordKey& key) override { m_form->Starting(key); }
+
+    void Recipients(const RecordKey& key, const RecipientStore& recipients) override
+    {
+        m_shown.Clear();
+        RecipientStore::Reader reader(recipients);
+        Recipient r;
+        while (reader.Next(&r)) {
+            Show(&r);
+            m_shown.Add(r);
+        }
+        m_form->Recipients(key, m_shown);
+        m_shown.Clear();
+    }
+
+    void Findings(const RecordKey& key, const std::vector<Recipient>& recipients,
+                  const std::vector<CheckFinding>& findings) override
+    {
+        std::vector<Recipient> shown = recipients;
+        for (Recipient& r : shown) Show(&r);
+        m_form->Findings(key, shown, findings);
+    }
+
+    void Failed(const RecordKey& key, const std::string& reason) override { m_form->Failed(key, reason); }
+    void EndOfFile() override { m_form->EndOfFile(); }
+    void Finish() override { m_form->Finish(); }
+
+private:
+    // Only the addresses of Internet mail have domains.
+    static void Show(Recipient* pRecipient)
+    {
+        if (pRecipient->address && IsInternetMailType(pRecipient->addressType)) {
+            pRecipient->address = AddressWithUnicodeLabels(*pRecipient->address);
+        }
+    }
+
+    std::unique_ptr<RecordWriter> m_form;
+    RecipientStore m_shown;
+};
+
+std::unique_ptr<RecordWriter> MakeFormWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
+                                             const AddressOptions& addresses)
 {
     switch (form) {
     case OutputForm::Csv:
     case OutputForm::Tsv: return std::make_unique<DelimitedWriter>(form == OutputForm::Csv, schema, fieldColumn);
     case OutputForm::Json: return std::make_unique<JsonWriter>(schema);
-    case OutputForm::Addresses: return std::make_unique<AddressWriter>(unique);
+    case OutputForm::Addresses: {
+        CanonicalOptions options;
+        options.caseSensitiveLocalPart = addresses.caseSensitive;
+        return std::make_unique<AddressWriter>(addresses.unique, options);
+    }
     case OutputForm::Table: break;
     }
     switch (schema) {
@@ -351,4 +409,14 @@ std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema sch
     case RecordSchema::Findings: break;
     }
     return std::make_unique<FindingsTableWriter>();
+}
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
+                                               const AddressOptions& addresses)
+{
+    std::unique_ptr<RecordWriter> writer = MakeFormWriter(form, schema, fieldColumn, addresses);
+    if (addresses.idn) return std::make_unique<IdnWriter>(std::move(writer));
+    return writer;
 }

@@ -63,8 +63,20 @@ protected:
     std::function<void()> m_beforePrint;
 };
 
+// How the addresses are written: unique (--unique, for the addresses form)
+// writes each once, as it first came, by its canonical key, with the local
+// part's case kept where caseSensitive (--case-sensitive); idn (--idn)
+// shows punycode labels in Unicode where `check` lets them pass
+// (IdnDisplay.h), in every form.
+struct AddressOptions {
+    bool unique = false;
+    bool caseSensitive = false;
+    bool idn = false;
+};
+
 // The writer of form for records of schema. fieldColumn: parse --header's
-// records carry the field's name; unique: --unique, for addresses.
-std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn, bool unique);
+// records carry the field's name.
+std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
+                                               const AddressOptions& addresses);
 
 #endif

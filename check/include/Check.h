@@ -66,6 +66,16 @@ extern const CheckReason kCheckReasons[12];
 std::vector<CheckFinding> CheckRecipients(const std::vector<Recipient>& recipients, const std::string& line,
                                           const std::vector<std::string>& syntaxErrors, bool namesDecoded = false);
 
+// What the punycode rules (punycode-mixed-script, punycode-look-alike)
+// find in the Unicode form of an xn-- label: the reason code, with the
+// scripts it mixes or the ASCII label it looks like in *pDetail; nullptr
+// when it passes them.
+const char* PunycodeLabelFinding(const std::string& unicode, std::string* pDetail);
+
+// True when the text holds a character the invisible rule flags in an
+// address; bytes that are not UTF-8 are passed over.
+bool HoldsInvisible(const std::string& text);
+
 // The text with each invisible or direction-changing character above
 // written <U+202E>, for a terminal, which would otherwise obey it.
 std::string ShowInvisible(const std::string& text);

@@ -12,6 +12,7 @@
 #include "CheckScripts.h"
 #include "CheckTables.h"
 #include "DisplayWidth.h"
+#include "IdnDisplay.h"
 #include "LenientWords.h"
 #include "OutputForms.h"
 #include "ParseErrors.h"
@@ -304,16 +305,52 @@ TEST(OutputForms, CsvAsRfc4180AndTsvWithEscapes)
     EXPECT_FALSE(ReadOutputForm("JSON", &form));
 }
 
-TEST(OutputForms, UniqueComparesTheDomainWithoutCase)
+// --idn: a punycode label shown in Unicode only where check lets it pass,
+// and only in the domain.
+TEST(IdnDisplay, LabelsShownWhereTheyPass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a@xn--bcher-kva.example", "a@bücher.example"},
+        {"a@XN--BCHER-KVA.EXAMPLE", "a@bücher.EXAMPLE"},
+        {"a@xn--e1afmkfd.xn--p1ai", "a@пример.рф"},
+        {"a@xn--pple-43d.com", "a@xn--pple-43d.com"},      // Cyrillic а among Latin letters
+        {"a@xn--80ak6aa92e.com", "a@xn--80ak6aa92e.com"},  // Cyrillic аррӏе, like apple
+        {"a@xn--zzzz-.x", "a@xn--zzzz-.x"},                // zzzz, written as no encoder writes it
+        {"a@xn--.x", "a@xn--.x"},
+        {"a@xn--bcher-kva..example", "a@xn--bcher-kva..example"},  // a domain IDNA refuses
+        {"a@xn--3exap mple", "a@xn--3exap mple"},                  // a blank in the label
+        {"a@XN--[BCHE-KRae", "a@XN--[BCHE-KRae"},                  // no punycode: [ is no letter
+        {"xn--bcher-kva", "xn--bcher-kva"},                        // no @: no domain
+        {"xn--bcher-kva@x.org", "xn--bcher-kva@x.org"},            // a local part stays
+        {"\"b@xn--bcher-kva.example\"@y", "\"b@xn--bcher-kva.example\"@y"},
+        {"team: a@xn--bcher-kva.example, b@xn--pple-43d.com;", "team: a@bücher.example, b@xn--pple-43d.com;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AddressWithUnicodeLabels(c.first), c.second) << c.first;
+}
+
+// --unique goes by the canonical key (CanonicalAddress.h), and keeps the
+// local part's case when asked; addresses of other types by their own rule.
+TEST(OutputForms, UniqueGoesByTheCanonicalKey)
 {
     UniqueAddresses seen;
     EXPECT_TRUE(seen.First("Ann@Example.COM"));
     EXPECT_FALSE(seen.First("Ann@example.com"));
-    EXPECT_TRUE(seen.First("ann@example.com"));  // the local part keeps its case
+    EXPECT_FALSE(seen.First("ann@example.com"));
+    EXPECT_TRUE(seen.First("a@Bücher.example", "SMTP"));
+    EXPECT_FALSE(seen.First("a@xn--bcher-kva.example", "SMTP"));
     EXPECT_TRUE(seen.First("a@b@C"));
     EXPECT_FALSE(seen.First("a@b@c"));
-    EXPECT_TRUE(seen.First("EX:/o=Org"));
-    EXPECT_FALSE(seen.First("EX:/o=Org"));
+    EXPECT_TRUE(seen.First("/o=Org/cn=Bob", "EX"));
+    EXPECT_FALSE(seen.First("/O=ORG/CN=BOB", "EX"));
+    EXPECT_TRUE(seen.First("c=US;s=Bob;", "X400"));
+    EXPECT_TRUE(seen.First("c=us;s=bob;", "X400"));
+
+    CanonicalOptions keepCase;
+    keepCase.caseSensitiveLocalPart = true;
+    UniqueAddresses exact(keepCase);
+    EXPECT_TRUE(exact.First("Ann@Example.COM"));
+    EXPECT_FALSE(exact.First("Ann@example.com"));
+    EXPECT_TRUE(exact.First("ann@example.com"));
 }
 
 }  // namespace

@@ -119,6 +119,28 @@ TEST(MailLibrary, ReadsTheHeaderBlockOfAFile)
     std::remove(path.c_str());
 }
 
+// The canonical key and the parts of an address, through the installed
+// header (the table of keys is CanonicalAddressTest.cpp's).
+TEST(MailLibrary, KeysAndPartsOfAddresses)
+{
+    std::string a, b;
+    EXPECT_EQ(mail::CanonicalAddress("Ann@Bücher.example", std::string("SMTP"), false, &a), mail::Result::Ok);
+    EXPECT_EQ(mail::CanonicalAddress("ann@xn--bcher-kva.EXAMPLE", std::nullopt, false, &b), mail::Result::Ok);
+    EXPECT_EQ(a, "ann@xn--bcher-kva.example");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(mail::CanonicalAddress("Ann@X.org", std::nullopt, true, &a), mail::Result::Ok);
+    EXPECT_EQ(a, "Ann@x.org");
+    mail::AddressParts parts;
+    EXPECT_EQ(mail::SplitAddress("\"a@b\"@x.org", &parts), mail::Result::Ok);
+    EXPECT_EQ(parts.localPart, "\"a@b\"");
+    EXPECT_EQ(parts.domain, std::optional<std::string>("x.org"));
+    EXPECT_EQ(mail::SplitAddress("postmaster", &parts), mail::Result::Ok);
+    EXPECT_EQ(parts.localPart, "postmaster");
+    EXPECT_FALSE(parts.domain);
+    EXPECT_EQ(mail::CanonicalAddress("a@x", std::nullopt, false, nullptr), mail::Result::CallFailed);
+    EXPECT_EQ(mail::SplitAddress("a@x", nullptr), mail::Result::CallFailed);
+}
+
 TEST(MailLibrary, FailsAsResults)
 {
     std::vector<mail::HeaderField> fields{{"kept", "", false}};

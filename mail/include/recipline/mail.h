@@ -1,6 +1,7 @@
 // recipline/mail.h: the mail layer of recipline for C++17 hosts, installed
 // as librecipline-mail (librecipline-mail.so.0 on Linux; a static
-// librecipline-mail.a on Windows, linked with -lrecipline-mail -lrecipline).
+// librecipline-mail.a on Windows, linked with -lrecipline-mail -lrecipline
+// -lnormaliz).
 //
 // It reads the header fields of a message file and parses the recipient
 // lines of real mail: encoded words (=?charset?B?...?= and =?charset?Q?...?=)
@@ -78,6 +79,33 @@ RECIPLINE_MAIL_API Result DecodeWords(const std::string& text, std::string* pDec
 // the first empty line; lines ending in LF or CRLF), in order. On Windows
 // the path is in the ANSI code page, as the C runtime's fopen takes it.
 RECIPLINE_MAIL_API Result ReadHeaderFields(const std::string& path, std::vector<HeaderField>* pFields);
+
+// A mail address split as mail splits it: at the last @ that is not inside
+// a quoted string. With no such @ the local part is the whole address and
+// there is no domain; nothing is unquoted or changed.
+struct AddressParts {
+    std::string localPart;
+    std::optional<std::string> domain;  // empty when the address ends in @
+};
+RECIPLINE_MAIL_API Result SplitAddress(const std::string& address, AddressParts* pParts);
+
+// The canonical key of an address, for telling whether two spellings are
+// one address (what a host shows is each address as it came). For Internet
+// mail (addressType SMTP in any case, or none): the domain through IDNA
+// (UTS #46, to ASCII, which puts it in lower case: Bücher.example and
+// xn--bcher-kva.example are both xn--bcher-kva.example; a domain IDNA
+// refuses keeps its spelling, case-folded, in NFC; a domain literal [..]
+// its letters in lower case), the local part in NFC and case-folded unless
+// caseSensitiveLocalPart (RFC 5321 leaves its case to the receiving
+// system), joined by @; an address without @ is its local part's key.
+// EX: the address in NFC and case-folded; any other type: the address in
+// NFC. Text that is not UTF-8 keeps its bytes, its ASCII letters folded
+// where case is. ICU on Linux; on Windows the system's IDNA and
+// normalization, whose tables may differ in rare letters (Wine's IDNA is
+// IDNA2003's, which maps ß to ss). Two recipients are the same when their
+// types (in any case) and their keys are.
+RECIPLINE_MAIL_API Result CanonicalAddress(const std::string& address, const std::optional<std::string>& addressType,
+                                           bool caseSensitiveLocalPart, std::string* pKey);
 
 // True for the fields that hold recipients: From, Sender, Reply-To, To, Cc,
 // Bcc and their Resent- forms, in any case.
