@@ -5,13 +5,17 @@ help texts do not give.
 
     completion_test.py RECIPLINE COMPLETIONS_FOLDER
 
-bash is run for real: the script sourced, COMP_WORDS and COMP_CWORD set as
-bash sets them, the completion function called. The zsh and fish scripts
-are read for the options each command's block offers (their syntax is
-checked by zsh -n and fish -n, cli_completion_zsh and _fish)."""
+Each shell is run for real: bash with the script sourced, COMP_WORDS and
+COMP_CWORD set as bash sets them and the completion function called; fish
+with complete -C; zsh's completion system in a pseudo-terminal
+(zsh_complete.zsh). zsh and fish are skipped where they are not installed
+(scripts/setup.sh native installs them); their scripts are read all the
+same for the options each command's block offers, and their syntax is
+checked by zsh -n and fish -n (cli_completion_zsh and _fish)."""
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -140,6 +144,71 @@ if answers[q_ended]:
     fail("bash: after --, parse completes %s" % sorted(answers[q_ended]))
 if answers[q_text_value]:
     fail("bash: the value of quote --sep completes %s" % sorted(answers[q_text_value]))
+
+# --- fish, for real where it is installed: complete -C over the same lines.
+def run_fish(lines):
+    script = ["source " + fish_quote(os.path.join(folder, "recipline.fish"))]
+    for line in lines:
+        script.append("complete -C %s; echo '<end>'" % fish_quote(line))
+    out = subprocess.run(["fish", "--no-config", "-c", "\n".join(script)], capture_output=True, text=True,
+                         cwd=work).stdout
+    answers = out.split("<end>\n")
+    return [{a.split("\t", 1)[0] for a in answer.split("\n")} - {""} for answer in answers[:len(lines)]]
+
+
+def fish_quote(text):
+    return "'" + text.replace("\\", "\\\\").replace("'", "\\'") + "'"
+
+
+if shutil.which("fish"):
+    lines = ["recipline ", "recipline -"] + ["recipline %s -" % c for c in commands] + [
+        "recipline parse --output ", "recipline --module x.so format -s ", "recipline headers some",
+        "recipline help "]
+    got = run_fish(lines)
+    if got[0] != set(commands) | {"help"}:
+        fail("fish: the commands complete as %s" % sorted(got[0]))
+    if got[1] != program_options:
+        fail("fish: recipline - completes %s, the help gives %s" % (sorted(got[1]), sorted(program_options)))
+    for c, answer in zip(commands, got[2:]):
+        if answer != expected[c]:
+            fail("fish: recipline %s - completes %s, its help gives %s" % (c, sorted(answer), sorted(expected[c])))
+    rest = got[2 + len(commands):]
+    for name, answer, want in (("parse --output", rest[0], forms), ("format -s", rest[1], {"1", "2", "3"}),
+                               ("headers", rest[2], {"some message.eml"}), ("help", rest[3], set(commands))):
+        if answer != want:
+            fail("fish: recipline %s completes %s" % (name, sorted(answer)))
+else:
+    print("fish is not installed: its script is read, not run")
+
+# --- zsh, for real where it is installed: its completion system in a
+# pseudo-terminal (zsh_complete.zsh).
+def run_zsh(line):
+    out = subprocess.run(["zsh", "-f", os.path.join(os.path.dirname(os.path.abspath(__file__)), "zsh_complete.zsh"),
+                          zsh_folder, line], capture_output=True, text=True, cwd=work, timeout=60).stdout
+    # A match zsh quotes for the line (some\ message.eml) is taken as the name.
+    return set(out.replace("\\ ", " ").split("\n")) - {""}
+
+
+if shutil.which("zsh"):
+    # compinit takes the functions of a folder by their names: _recipline.
+    zsh_folder = tempfile.mkdtemp()
+    os.symlink(os.path.join(folder, "_recipline"), os.path.join(zsh_folder, "_recipline"))
+    if run_zsh("recipline ") != set(commands) | {"help"}:
+        fail("zsh: the commands complete as %s" % sorted(run_zsh("recipline ")))
+    if run_zsh("recipline -") != program_options:
+        fail("zsh: recipline - completes %s, the help gives %s" % (sorted(run_zsh("recipline -")),
+                                                                  sorted(program_options)))
+    for c in commands:
+        answer = run_zsh("recipline %s -" % c)
+        if answer != expected[c]:
+            fail("zsh: recipline %s - completes %s, its help gives %s" % (c, sorted(answer), sorted(expected[c])))
+    for line, want in (("recipline parse --output ", forms), ("recipline --module x.so format -s ", {"1", "2", "3"}),
+                       ("recipline headers some", {"some message.eml"}), ("recipline help ", set(commands))):
+        answer = run_zsh(line)
+        if answer != want:
+            fail("zsh: %s completes %s" % (line.strip(), sorted(answer)))
+else:
+    print("zsh is not installed: its script is read, not run")
 
 # --- zsh and fish, read: each command's block offers its options.
 zsh = open(os.path.join(folder, "_recipline")).read()

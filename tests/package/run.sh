@@ -266,7 +266,7 @@ suite_native() {
     check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
-    check native-completion installed_completion "$work/native/stage/share" "$work/native/stage/bin/recipline"
+    check native-completion installed_completion "$work/native/moved/share" "$work/native/moved/bin/recipline"
     # The README's own steps in a fresh copy of the tree after its first
     # command, with /opt/recipline and /tmp in the suite's folder.
     local fresh=$work/native/fresh subs=(/opt/recipline="$work/native/opt" /tmp/="$work/native/tmp/")
