@@ -33,9 +33,6 @@ public:
     // line the library prints; while none is named, its bytes go to
     // standard error as they are.
     void SetInput(std::string where) { m_input = std::move(where); }
-    // Whether any Parse of the run printed anything: a syntax error, or
-    // bytes no rule of the scanner takes.
-    bool LibraryEverPrinted() const { return m_everPrinted; }
     // --strict: an input on which the library printed fails. StrictFailure
     // gives the reason for the last Parse, or false when it printed
     // nothing or --strict is not given.
@@ -60,7 +57,6 @@ private:
     std::string m_input;
     std::string m_printed;
     std::vector<std::string> m_syntaxErrors;
-    bool m_everPrinted = false;
     bool m_strict = false;
     char m_recordEnd = '\n';
     LoadedLibrary m_lib;

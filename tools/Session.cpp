@@ -50,7 +50,6 @@ void Session::TakeLibraryPrinted(std::string printed)
 {
     m_printed = std::move(printed);
     m_syntaxErrors = SyntaxErrorTexts(m_printed);
-    if (!m_printed.empty()) m_everPrinted = true;
     ReportLibraryPrinted();
 }
 
