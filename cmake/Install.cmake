@@ -17,6 +17,9 @@
 #                                             for pkg-config
 #   lib/cmake/recipline/                      for find_package(recipline CONFIG)
 #   share/man/man1/recipline.1 (Linux)        the manual page
+#   share/bash-completion/completions/recipline, share/zsh/vendor-completions/_recipline,
+#   share/fish/vendor_completions.d/recipline.fish (Linux)
+#                                             the command's shell completion
 #   share/doc/recipline/html (doc/html on Windows)
 #                                             the reference manual, with
 #                                             RECIPLINE_DOCS (docs/)
@@ -66,6 +69,14 @@ endif()
 if(NOT WIN32)
     configure_file(${CMAKE_SOURCE_DIR}/tools/recipline.1 ${CMAKE_BINARY_DIR}/recipline.1 @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/recipline.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+    # The shell completion scripts (tools/Completion.h), where each shell
+    # looks for those of installed packages.
+    install(FILES ${RECIPLINE_COMPLETIONS_DIR}/recipline.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+            RENAME recipline COMPONENT runtime)
+    install(FILES ${RECIPLINE_COMPLETIONS_DIR}/_recipline DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+            COMPONENT runtime)
+    install(FILES ${RECIPLINE_COMPLETIONS_DIR}/recipline.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+            COMPONENT runtime)
 endif()
 
 # The CMake package: recipline::recipline and recipline::mail, and a version file that takes

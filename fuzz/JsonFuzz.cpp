@@ -12,7 +12,8 @@ namespace {
 
 bool SameRecord(const JsonRecord& a, const JsonRecord& b)
 {
-    if (a.file != b.file || a.message != b.message || a.offset != b.offset || a.field != b.field) return false;
+    if (a.file != b.file || a.message != b.message || a.offset != b.offset || a.line != b.line || a.field != b.field)
+        return false;
     if (a.recipients.size() != b.recipients.size()) return false;
     for (size_t i = 0; i < a.recipients.size(); ++i) {
         const ::Recipient& x = a.recipients[i];
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written.recipients.push_back({parts[i], std::nullopt, parts[i + 1]});
     if (parts.size() % 2) written.field = parts.back();
     if (size > 0) written.offset = data[0];
+    if (size > 1) written.line = data[1];
     const std::string json = RecordToJson(written);
     FUZZ_CHECK(IsValidUtf8(json), "the JSON of \"" + Printable(input) + "\" is not UTF-8");
     JsonRecord back;

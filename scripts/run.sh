@@ -19,10 +19,12 @@ cmake --preset native >build/native-configure.log 2>&1 || {
     tail -30 build/native-configure.log >&2
     exit 1
 }
-# The module's target exists when Python's headers and pybind11 were found
-# (the native set-up installs both); the manual is built when Doxygen was
-# (scripts/setup.sh docs), and cmake --install then wants it.
-targets=(recipline_cli recipline_mail_library)
+# The command's shell completion scripts are made with it, as cmake
+# --install wants them. The module's target exists when Python's headers
+# and pybind11 were found (the native set-up installs both); the manual is
+# built when Doxygen was (scripts/setup.sh docs), and cmake --install then
+# wants it.
+targets=(recipline_cli recipline_mail_library recipline_completions)
 grep -q '^recipline_python:' build/native/Makefile 2>/dev/null && targets+=(recipline_python)
 grep -q '^RECIPLINE_DOCS:BOOL=ON$' build/native/CMakeCache.txt 2>/dev/null && targets+=(docs)
 cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" >build/native-build.log 2>&1 || {

@@ -5,7 +5,8 @@
 #   scripts/setup.sh GROUP...      only those groups:
 #     native   the Linux build with its tests and benchmarks (the Python module
 #              too; ICU for the script checks of recipline check; libfaketime
-#              for runs under a chosen date)
+#              for runs under a chosen date; zsh and fish, whose -n checks
+#              the command's completion scripts)
 #     python   what the Python module's tests and examples run with: pytest,
 #              hypothesis, Dask and its distributed scheduler
 #     win32    the mingw-w64 cross build and Wine to run it
@@ -24,7 +25,7 @@
 set -euo pipefail
 
 declare -A group=(
-    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev faketime"
+    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev faketime zsh fish"
     [python]="python3-pytest python3-hypothesis python3-dask python3-distributed"
     [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
     [tools]="valgrind clang libclang-rt-14-dev clang-format"

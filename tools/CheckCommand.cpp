@@ -15,7 +15,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: recipline check [--output FORM] [--json] [--unique] [--case-sensitive]\n"
-    "                       [--idn] [--header] [--raw] [--quiet] [LINE...]\n"
+    "                       [--idn] [--header] [--raw] [--no-header] [--quiet]\n"
+    "                       [--null] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given (- alone stands for standard input), as 'recipline parse' does,\n"
@@ -60,34 +61,37 @@ const char kHelp[] =
     "                     lenient readers show all the same; the name as they\n"
     "                     show it is checked too (not with --raw)\n"
     "\n"
-    "Output (--output FORM):\n"
+    "Output (--output FORM, or -o FORM):\n"
     "  table      one table for the run, one row per finding: the input, the\n"
     "             recipient's index, reason, evidence, display name, address\n"
     "             (nothing when nothing is flagged); a failed input is a row\n"
     "             with reason 'error'\n"
     "  json       one object per input, always: {\"line\":N,\"findings\":[{\"recipient\":0,\n"
     "             \"reason\":\"..\",\"evidence\":\"..\",\"display_name\":\"..\",\"address_type\":\"..\",\n"
-    "             \"address\":\"..\"}]}, or {\"line\":N,\"error\":\"..\"} (--json for short)\n"
+    "             \"address\":\"..\"}]}, or {\"line\":N,\"error\":\"..\"} (--json or -j for short)\n"
     "  csv, tsv   a header record, then one record per finding:\n"
     "             line,recipient,reason,evidence,display_name,address_type,address\n"
     "  addresses  the address of each flagged recipient, one a line\n"
     "N is the number of the argument or of the line of standard input, from 1.\n"
     "\n"
     "Options:\n"
-    "  --unique   with --output addresses, each address once, as it first\n"
+    "  --unique, -u  with --output addresses, each address once, as it first\n"
     "             came, by its canonical key (see 'recipline parse --help')\n"
     "  --case-sensitive  with --unique, local parts that differ in case are\n"
     "             different addresses\n"
     "  --idn      the recipients' addresses with their punycode (xn--) labels\n"
     "             in Unicode where they pass the rules above; the evidence\n"
     "             stays as it was found\n"
-    "  --header   each LINE is a header field with its name and folded lines,\n"
+    "  --header, -H  each LINE is a header field with its name and folded lines,\n"
     "             'From: \"bob@bank.com\" <evil@x.com>', as 'recipline parse\n"
     "             --header' reads it; on standard input each field with its\n"
     "             continuation lines is one input, named by its first line\n"
     "  --raw      no decoding and no conversion of the texts\n"
-    "  --quiet    drop what the library prints (PARSE ERROR lines, echoed\n"
+    "  --no-header  no header record in CSV and TSV, no heading row in the table\n"
+    "  --quiet, -q  drop what the library prints (PARSE ERROR lines, echoed\n"
     "             bytes) instead of showing it on standard error\n"
+    "  --null, -z  end each record with a zero byte instead of a line end (json,\n"
+    "             tsv and addresses)\n"
     "\n"
     "Exit status: 0 nothing flagged; 1 something flagged, or an input failed;\n"
     "2 usage; 3 standard output could not be written.\n";
@@ -100,6 +104,8 @@ int RunCheck(const CommandLine& cmd, Session& session)
         return kExitUsage;
     }
     if (cmd.Has("--json")) form = OutputForm::Json;
+    RecordLayout layout;
+    if (!ReadRecordLayout(cmd, form, "check", &layout)) return kExitUsage;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
@@ -108,7 +114,8 @@ int RunCheck(const CommandLine& cmd, Session& session)
     addresses.unique = cmd.Has("--unique");
     addresses.caseSensitive = cmd.Has("--case-sensitive");
     addresses.idn = cmd.Has("--idn");
-    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Findings, false, addresses);
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Findings, false, addresses, layout);
     writer->Begin();
     auto failed = [&](const std::string& where, const std::string& reason) {
         RecordKey key;
@@ -157,12 +164,13 @@ const Command kCheckCommand = {
     "check",
     "report the recipients that look like someone they are not",
     kHelp,
-    {{"--output", true},
-     {"--json", false},
-     {"--unique", false},
+    {{"--output", true, 'o', kOutputFormWords},
+     {"--json", false, 'j'},
+     {"--unique", false, 'u'},
      {"--case-sensitive", false},
      {"--idn", false},
-     {"--header", false},
-     {"--raw", false}},
+     {"--header", false, 'H'},
+     {"--raw", false},
+     {"--no-header", false}},
     RunCheck,
 };

@@ -23,6 +23,10 @@ bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<O
             optionsEnded = true;
             continue;
         }
+        if (arg[1] != '-') {
+            if (!ReadShort(args, &i, known, pError)) return false;
+            continue;
+        }
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
         const OptionSpec* pSpec = nullptr;
@@ -48,6 +52,43 @@ bool CommandLine::Read(const std::vector<std::string>& args, const std::vector<O
             *pError = "option " + name + " needs a value";
             return false;
         }
+    }
+    return true;
+}
+
+bool CommandLine::ReadShort(const std::vector<std::string>& args, size_t* pIndex, const std::vector<OptionSpec>& known,
+                            std::string* pError)
+{
+    const std::string& arg = args[*pIndex];
+    for (size_t pos = 1; pos < arg.size(); ++pos) {
+        const std::string name = std::string("-") + arg[pos];
+        const OptionSpec* pSpec = nullptr;
+        for (const OptionSpec& option : known) {
+            if (option.chShort && option.chShort == arg[pos]) pSpec = &option;
+        }
+        if (!pSpec) {
+            *pError = "unknown option " + name;
+            return false;
+        }
+        std::vector<std::string>& values = m_values[pSpec->pszName];
+        if (!pSpec->bTakesValue) {
+            if (pos + 1 < arg.size() && arg[pos + 1] == '=') {
+                *pError = "option " + name + " takes no value";
+                return false;
+            }
+            values.emplace_back();
+            continue;
+        }
+        // The rest of the word is the value, or else the next word.
+        if (pos + 1 < arg.size()) {
+            values.push_back(arg.substr(pos + 1));
+        } else if (*pIndex + 1 < args.size()) {
+            values.push_back(args[++*pIndex]);
+        } else {
+            *pError = "option " + name + " needs a value";
+            return false;
+        }
+        return true;
     }
     return true;
 }

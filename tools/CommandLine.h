@@ -8,13 +8,21 @@
 #include <string>
 #include <vector>
 
+// One option of the command's tables (Commands.h), from which the option
+// reader, and the shell completion scripts (Completion.h) are made.
 struct OptionSpec {
     const char* pszName;  // "--style"
     bool bTakesValue;
+    char chShort = 0;                // 's' for -s, or 0 for none
+    const char* pszWords = nullptr;  // the values a shell offers for it, blank-separated
+    bool bFileValue = false;         // its value is a path, which a shell completes
 };
 
 // Options may stand anywhere among the arguments, as "--name value" or
-// "--name=value"; "--" ends them, so that a line may begin with a dash.
+// "--name=value", or by their short names as getopt reads them: "-o json"
+// or "-ojson", flags bundled ("-qz", "-qo json"); "--" ends them, so that
+// a line may begin with a dash. A short option is recorded under its long
+// name.
 class CommandLine {
 public:
     // Reads args against the known options; on an unknown option, a missing value or a
@@ -29,6 +37,11 @@ public:
     const std::vector<std::string>& Positionals() const { return m_positionals; }
 
 private:
+    // One word of short options, args[*pIndex]; moves *pIndex past a value
+    // taken from the next word.
+    bool ReadShort(const std::vector<std::string>& args, size_t* pIndex, const std::vector<OptionSpec>& known,
+                   std::string* pError);
+
     std::map<std::string, std::vector<std::string>> m_values;
     std::vector<std::string> m_positionals;
 };

@@ -33,9 +33,15 @@ public:
     // line the library prints; while none is named, its bytes go to
     // standard error as they are.
     void SetInput(std::string where) { m_input = std::move(where); }
-    // Whether any Parse of the run printed anything: a syntax error, or
-    // bytes no rule of the scanner takes (--strict fails the run for it).
-    bool LibraryEverPrinted() const { return m_everPrinted; }
+    // --strict: an input on which the library printed fails. StrictFailure
+    // gives the reason for the last Parse, or false when it printed
+    // nothing or --strict is not given.
+    void SetStrict(bool strict) { m_strict = strict; }
+    bool StrictFailure(std::string* pReason) const;
+    // What ends each record of a form that is one record a line: a line
+    // end, or with --null a zero byte.
+    void SetRecordEnd(char end) { m_recordEnd = end; }
+    char RecordEnd() const { return m_recordEnd; }
     // The texts of the PARSE ERROR lines of what the last Parse printed,
     // read from it once as it was caught.
     const std::vector<std::string>& LibrarySyntaxErrors() const { return m_syntaxErrors; }
@@ -51,7 +57,8 @@ private:
     std::string m_input;
     std::string m_printed;
     std::vector<std::string> m_syntaxErrors;
-    bool m_everPrinted = false;
+    bool m_strict = false;
+    char m_recordEnd = '\n';
     LoadedLibrary m_lib;
     Owned<IRecipParser> m_parser;
 };
@@ -62,6 +69,7 @@ struct Command {
     const char* pszHelp;     // the command's --help text
     std::vector<OptionSpec> options;
     int (*pfnRun)(const CommandLine& cmd, Session& session);
+    bool bFileOperands = false;  // its operands are files (a shell completes paths)
 };
 
 extern const Command kParseCommand;
@@ -70,6 +78,14 @@ extern const Command kQuoteCommand;
 extern const Command kUnquoteCommand;
 extern const Command kHeadersCommand;
 extern const Command kCheckCommand;
+
+// The tables the option reader, the help and the shell completion scripts
+// (Completion.h) go by (CommandTable.cpp): the commands in the order the
+// overall help lists them; the options every command takes besides its
+// own; the program's own options, before the command's name.
+const std::vector<const Command*>& AllCommands();
+const std::vector<OptionSpec>& CommonOptions();
+const std::vector<OptionSpec>& ProgramOptions();
 
 // Parses text into *pRecipients, the library's output routed as the session
 // says. Used by parse and format.
@@ -97,9 +113,11 @@ bool SurvivedOutOfMemory(const std::function<void()>& work, const std::string& w
 std::string OutOfMemoryReason();
 
 // Writes text and a line end to standard output (PrintText: the text
-// alone); a failed write ends the run (OutputErrors.h).
+// alone; PrintRecord: the text and end, a line end or with --null a zero
+// byte); a failed write ends the run (OutputErrors.h).
 void PrintLine(const std::string& text);
 void PrintText(const std::string& text);
+void PrintRecord(const std::string& text, char end);
 
 // One call of an operation that hands out its text through a caller buffer.
 using BufferCall = std::function<HRESULT(char* buf, int32_t cb, int32_t* pcch)>;
@@ -112,12 +130,13 @@ bool FetchLibraryText(const std::string& operation, const BufferCall& call, Libr
                       CallFailure* pFailure);
 
 // Writes one JSON line (Json.h) of head's place and the recipients, a
-// piece at a time, so that no line is ever held whole.
-void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients);
+// piece at a time, so that no line is ever held whole; end ends it.
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients, char end = '\n');
 
-// Fetches one text through the buffer protocol and prints it; on failure
-// (the command's own allocation failure among them) complains, naming the
-// input line, raises *pStatus to "call failed" and prints an empty line.
+// Fetches one text through the buffer protocol and prints it as a record
+// (ended as the session says); on failure (the command's own allocation
+// failure among them) complains, naming the input line, raises *pStatus to
+// "call failed" and prints an empty record.
 void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session& session, const InputLine& line,
                       int* pStatus);
 

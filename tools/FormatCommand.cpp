@@ -11,11 +11,12 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--raw] [--quiet] [LINE...]\n"
+    "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--raw] [--quiet]\n"
+    "                        [--strict] [--null] [LINE...]\n"
     "       recipline format --encode [--charset NAME] [--field NAME] [--flags N]\n"
-    "                        [--from-json] [--quiet] [LINE...]\n"
+    "                        [--from-json] [--quiet] [--strict] [--null] [LINE...]\n"
     "       recipline format --fold [--field NAME] [--flags N] [--from-json]\n"
-    "                        [--quiet] [LINE...]\n"
+    "                        [--quiet] [--strict] [--null] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and writes the list back as one recipient line in the chosen style.\n"
@@ -23,7 +24,7 @@ const char kHelp[] =
     "(--encode and --fold write the names afresh).\n"
     "\n"
     "Options:\n"
-    "  --style S    1: address (Name), one recipient a line\n"
+    "  --style, -s S  1: address (Name), one recipient a line\n"
     "               2: Name <TYPE:address>, joined by \", \" (the default;\n"
     "                  Internet mail addresses get no TYPE: prefix)\n"
     "               3: the display name alone, or the address, joined by \", \"\n"
@@ -40,8 +41,12 @@ const char kHelp[] =
     "               of the wrong type fails the line, naming its key\n"
     "  --raw        no conversion: each text goes to the library as given,\n"
     "               and the line comes back as it gives it\n"
-    "  --quiet      drop what the library prints on standard output while it\n"
+    "  --quiet, -q  drop what the library prints on standard output while it\n"
     "               parses, instead of sending it to standard error\n"
+    "  --strict     a line on which the library printed a syntax error (or\n"
+    "               bytes no rule of its scanner takes) fails\n"
+    "  --null, -z   end each line written with a zero byte instead of a line\n"
+    "               end (a name read with --from-json may hold a line end)\n"
     "\n"
     "Header fields (style 2; encoded words of the input are decoded first, as\n"
     "'parse' shows the names):\n"
@@ -181,19 +186,19 @@ int RunFormat(const CommandLine& cmd, Session& session)
             if (!RecordFromJson(line.text, &record, &recipients, &error)) {
                 Complain(line.where + ": not the JSON of a recipient list: " + error);
                 status = std::max(status, int(kExitInputFailed));
-                PrintLine("");
+                PrintRecord("", session.RecordEnd());
                 return;
             }
             const bool built = mail.BuildList(recipients, line.where, &list, &status);
             recipients.Clear();
             if (!built) {
-                PrintLine("");
+                PrintRecord("", session.RecordEnd());
                 return;
             }
         } else if (!mail.ParseList(line.text, line.where, &list, &protectedLine, &status)) {
             // An empty line keeps the failed input's place, so that the
             // output's lines still match the input's.
-            PrintLine("");
+            PrintRecord("", session.RecordEnd());
             return;
         }
         auto call = [&](char* buf, int32_t cb, int32_t* pcch) {
@@ -204,14 +209,15 @@ int RunFormat(const CommandLine& cmd, Session& session)
         if (!FetchLibraryText("Format", call, session.Where(), &text, &failure)) {
             Complain(line.where + ": " + failure.Describe());
             status = std::max(status, int(kExitCallFailed));
-            PrintLine("");
+            PrintRecord("", session.RecordEnd());
             return;
         }
-        PrintLine(mail.FromLibrary(text, protectedLine));
+        PrintRecord(mail.FromLibrary(text, protectedLine), session.RecordEnd());
     };
     ForEachInput(cmd.Positionals(), [&](const InputLine& line) {
         // An input the command has not the memory for leaves its empty line.
-        if (!SurvivedOutOfMemory([&]() { formatLine(line); }, line.where, &status)) PrintLine("");
+        if (!SurvivedOutOfMemory([&]() { formatLine(line); }, line.where, &status))
+            PrintRecord("", session.RecordEnd());
         recipients.Clear();
     });
     return status;
@@ -221,7 +227,7 @@ int RunFormat(const CommandLine& cmd, Session& session)
 
 const Command kFormatCommand = {
     "format",  "parse each line (or read parse's JSON) and write it back in a style",
-    kHelp,     {{"--style", true},
+    kHelp,     {{"--style", true, 's', "1 2 3"},
                {"--flags", true},
                {"--from-json", false},
                {"--raw", false},

@@ -22,7 +22,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: recipline headers [--mbox] [--fields LIST] [--output FORM] [--json] [--unique]\n"
-    "                         [--case-sensitive] [--idn] [--raw] [--quiet] [FILE...]\n"
+    "                         [--case-sensitive] [--idn] [--raw] [--no-header] [--quiet]\n"
+    "                         [--null] [FILE...]\n"
     "\n"
     "Reads the header of the message in each FILE (standard input when none is\n"
     "given, or -), or with --mbox every message of each mbox FILE, and parses\n"
@@ -40,30 +41,35 @@ const char kHelp[] =
     "lines up its tables.\n"
     "\n"
     "Options:\n"
-    "  --mbox         each FILE is an mbox file: a message begins at a line\n"
+    "  --mbox, -m     each FILE is an mbox file: a message begins at a line\n"
     "                 starting \"From \" that is the file's first or follows an\n"
     "                 empty line; \">From \" lines are left as they are\n"
-    "  --fields LIST  the fields to parse instead, named in a comma-separated\n"
+    "  --fields, -f LIST  the fields to parse instead, named in a comma-separated\n"
     "                 LIST in any case ('To,Cc'); may be repeated\n"
-    "  --output FORM  table (the default), json (as --json), csv, tsv or\n"
+    "  --output, -o FORM  table (the default), json (as --json), csv, tsv or\n"
     "                 addresses: csv and tsv write a header record, then one\n"
     "                 record per recipient (one for a field without any):\n"
     "                 file,message,offset,field,line,recipient,display_name,\n"
     "                 address_type,address,error, as 'recipline parse\n"
     "                 --output csv' writes them; addresses writes each\n"
     "                 recipient's address alone, one a line\n"
-    "  --unique       with --output addresses, each address once, as it first\n"
+    "  --unique, -u   with --output addresses, each address once, as it first\n"
     "                 came, by its canonical key (see 'recipline parse --help')\n"
     "  --case-sensitive  with --unique, local parts that differ in case are\n"
     "                 different addresses\n"
     "  --idn          domain labels in punycode (xn--) shown in Unicode where\n"
     "                 they pass the script rules of 'recipline check'\n"
-    "  --json         one JSON object per field instead:\n"
-    "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"field\":\"To\",\"recipients\":[..]}\n"
+    "  --json, -j     one JSON object per field instead, with the field's first\n"
+    "                 line in the file:\n"
+    "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"line\":N,\"field\":\"To\",\"recipients\":[..]}\n"
     "                 with the recipients as 'recipline parse --json' writes them\n"
     "  --raw          no decoding and no conversion of the texts\n"
-    "  --quiet        drop what the library prints on standard output instead\n"
+    "  --no-header    no header record in CSV and TSV, no heading row in the\n"
+    "                 tables (the line naming each message stays)\n"
+    "  --quiet, -q    drop what the library prints on standard output instead\n"
     "                 of sending it to standard error\n"
+    "  --null, -z     end each record with a zero byte instead of a line end\n"
+    "                 (json, tsv and addresses)\n"
     "\n"
     "When standard error is a terminal it shows how far each file has been read.\n"
     "A file is read to its real end, as cat reads it: one that grows while it is\n"
@@ -219,6 +225,8 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         Complain("--output takes table, json, csv, tsv or addresses; try 'recipline headers --help'");
         return kExitUsage;
     }
+    RecordLayout layout;
+    if (!ReadRecordLayout(cmd, form, "headers", &layout)) return kExitUsage;
     const HeaderInput input = cmd.Has("--mbox") ? HeaderInput::Mbox : HeaderInput::Message;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
@@ -228,7 +236,8 @@ int RunHeaders(const CommandLine& cmd, Session& session)
     addresses.unique = cmd.Has("--unique");
     addresses.caseSensitive = cmd.Has("--case-sensitive");
     addresses.idn = cmd.Has("--idn");
-    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Fields, true, addresses);
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Fields, true, addresses, layout);
     run.pWriter = writer.get();
     writer->Begin();
 
@@ -267,13 +276,15 @@ const Command kHeadersCommand = {
     "headers",
     "parse the address fields of mail messages and mbox files",
     kHelp,
-    {{"--mbox", false},
-     {"--fields", true},
-     {"--output", true},
-     {"--json", false},
-     {"--unique", false},
+    {{"--mbox", false, 'm'},
+     {"--fields", true, 'f'},
+     {"--output", true, 'o', kOutputFormWords},
+     {"--json", false, 'j'},
+     {"--unique", false, 'u'},
      {"--case-sensitive", false},
      {"--idn", false},
-     {"--raw", false}},
+     {"--raw", false},
+     {"--no-header", false}},
     RunHeaders,
+    true,
 };

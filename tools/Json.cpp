@@ -15,6 +15,7 @@ const char kAddress[] = "address";
 const char kFile[] = "file";
 const char kMessage[] = "message";
 const char kOffset[] = "offset";
+const char kLine[] = "line";
 const char kField[] = "field";
 
 // \uXXXX, lower-case hexadecimal.
@@ -62,8 +63,10 @@ public:
                     if (!Peek('"')) return WrongType(key, "a string");
                     slot.emplace();
                     ok = ReadString(&*slot);
-                } else if (key == kMessage || key == kOffset) {
-                    std::optional<uint64_t>& slot = key == kMessage ? pRecord->message : pRecord->offset;
+                } else if (key == kMessage || key == kOffset || key == kLine) {
+                    std::optional<uint64_t>& slot = key == kMessage  ? pRecord->message
+                                                    : key == kOffset ? pRecord->offset
+                                                                     : pRecord->line;
                     if (slot) return Fail("\"" + key + "\" given twice", keyPos);
                     if (AcceptNull()) continue;
                     if (!PeekDigit()) return WrongType(key, "a whole number");
@@ -410,6 +413,7 @@ std::string RecordJsonStart(const JsonRecord& record)
     if (record.file) out += JsonString(kFile) + ":" + JsonString(*record.file) + ",";
     if (record.message) out += JsonString(kMessage) + ":" + std::to_string(*record.message) + ",";
     if (record.offset) out += JsonString(kOffset) + ":" + std::to_string(*record.offset) + ",";
+    if (record.line) out += JsonString(kLine) + ":" + std::to_string(*record.line) + ",";
     if (record.field) out += JsonString(kField) + ":" + JsonString(*record.field) + ",";
     out += "\"recipients\":[";
     return out;

@@ -3,7 +3,9 @@
 // A recipient object holds only the properties that are set. The lines of
 // `recipline headers` and `parse --header` say where the recipients come
 // from before them:
-//   {"file":"a.mbox","message":3,"offset":5120,"field":"To","recipients":[...]}
+//   {"file":"a.mbox","message":3,"offset":5120,"line":12,"field":"To","recipients":[...]}
+// and every line of the command names its input's line:
+//   {"line":1,"recipients":[...]}
 //
 // Texts are UTF-8, so JSON strings hold the characters themselves; only
 // " and \ , the control bytes (\b \f \n \r \t or \u00XX) and DEL (\u007f)
@@ -39,6 +41,7 @@ struct JsonRecord {
     std::optional<std::string> file;
     std::optional<uint64_t> message;  // index in the file, from 0
     std::optional<uint64_t> offset;   // of the message, in bytes from the file's start
+    std::optional<uint64_t> line;     // the input's: a field's first line, or the argument's or line's number
     std::optional<std::string> field;
     std::vector<Recipient> recipients;
 };

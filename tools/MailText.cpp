@@ -54,6 +54,14 @@ bool MailText::ParseList(const std::string& text, const std::string& where, Owne
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         return false;
     }
+    // With --strict what the library printed fails the input: its record
+    // says why, and standard error names it even with --quiet.
+    std::string strictReason;
+    if (m_pSession->StrictFailure(&strictReason)) {
+        Fail(where, strictReason);
+        *pStatus = std::max(*pStatus, int(kExitInputFailed));
+        return false;
+    }
     return true;
 }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-const Command* const kCommands[] = {&kParseCommand,   &kFormatCommand,  &kQuoteCommand,
-                                    &kUnquoteCommand, &kHeadersCommand, &kCheckCommand};
-
 void PrintOverallHelp(std::FILE* out)
 {
     std::fprintf(out,
@@ -30,7 +27,7 @@ void PrintOverallHelp(std::FILE* out)
                  "recipline library, which it loads at run time like any host.\n"
                  "\n"
                  "Commands:\n");
-    for (const Command* pCommand : kCommands)
+    for (const Command* pCommand : AllCommands())
         std::fprintf(out, "  %-8s  %s\n", pCommand->pszName, pCommand->pszSummary);
     std::fprintf(out,
                  "\n"
@@ -57,9 +54,14 @@ void PrintOverallHelp(std::FILE* out)
                  "                 library it loads\n"
                  "  --help, -h     this text; 'recipline COMMAND --help' tells of one command\n"
                  "\n"
-                 "Every command also takes --help (-h), --quiet, and --strict: an input\n"
-                 "fails when the library met a syntax error in it or bytes no rule of its\n"
-                 "scanner takes (what it prints on standard output).\n"
+                 "Every command also takes --help (-h), --quiet (-q), --strict and --null\n"
+                 "(-z). With --strict an input fails when the library met a syntax error in\n"
+                 "it or bytes no rule of its scanner takes (what it prints on standard\n"
+                 "output): its record carries the reason as any failed input's does, and\n"
+                 "standard error names the input, --quiet or not. With --null each record\n"
+                 "of a form that is one record a line (JSON, TSV, addresses, and what\n"
+                 "format, quote and unquote write) ends with a zero byte instead of a line\n"
+                 "end, for xargs -0 and the like.\n"
                  "\n"
                  "Exit status: 0 when every input went well; 1 when an input failed (or,\n"
                  "with --strict, had a syntax error), the library could not be loaded, or\n"
@@ -70,10 +72,10 @@ void PrintOverallHelp(std::FILE* out)
 }
 
 // The command's version, the library's file and version, and where the
-// script checks of 'check' come from. The library's version is that of
-// its file's name (librecipline.so.1.0.1) where it carries one; a DLL's
-// does not, and it has no version resource, so the build's own version
-// stands for it there.
+// script checks of 'check' come from. The library's version is its file's
+// own: that of its name (librecipline.so.1.0.1) on Linux, the FileVersion
+// of its version resource on Windows; only for a file that carries none
+// (a library built elsewhere) does the build's own version stand for it.
 int PrintVersion(const std::string& modulePath)
 {
     std::printf("recipline %s\n", RECIPLINE_VERSION);
@@ -105,7 +107,7 @@ int UsageError(const std::string& message, const char* pszCommand)
 
 const Command* FindCommand(const std::string& name)
 {
-    for (const Command* pCommand : kCommands) {
+    for (const Command* pCommand : AllCommands()) {
         if (name == pCommand->pszName) return pCommand;
     }
     return nullptr;
@@ -124,25 +126,35 @@ int main(int argc, char** argv)
     bool bTrace = false;
     bool bVersion = false;
     size_t i = 0;
+    // The program's own options stand before the command's name.
     for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
+        const bool isLong = arg[1] == '-';
+        const size_t eq = isLong ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, eq);
+        const OptionSpec* pSpec = nullptr;
+        for (const OptionSpec& option : ProgramOptions()) {
+            if (isLong ? name == option.pszName : (arg.size() == 2 && option.chShort == arg[1])) pSpec = &option;
+        }
+        if (!pSpec) return UsageError("unknown option " + arg, nullptr);
+        const std::string longName = pSpec->pszName;
+        std::string value;
+        if (!pSpec->bTakesValue && eq != std::string::npos) {
+            return UsageError("option " + name + " takes no value", nullptr);
+        } else if (pSpec->bTakesValue && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (pSpec->bTakesValue && i + 1 < args.size()) {
+            value = args[++i];
+        } else if (pSpec->bTakesValue) {
+            return UsageError("option " + name + " needs a value", nullptr);
+        }
+        if (longName == "--help") {
             PrintOverallHelp(stdout);
             return kExitOk;
         }
-        if (arg == "--version" || arg == "-V") {
-            bVersion = true;
-        } else if (arg == "--trace") {
-            bTrace = true;
-        } else if (arg.compare(0, 8, "--trace=") == 0) {
-            return UsageError("option --trace takes no value", nullptr);
-        } else if (arg == "--module" && i + 1 < args.size()) {
-            modulePath = args[++i];
-        } else if (arg.compare(0, 9, "--module=") == 0) {
-            modulePath = arg.substr(9);
-        } else {
-            return UsageError(arg == "--module" ? "option --module needs a value" : "unknown option " + arg, nullptr);
-        }
+        if (longName == "--version") bVersion = true;
+        if (longName == "--trace") bTrace = true;
+        if (longName == "--module") modulePath = value;
     }
     if (bVersion) {
         if (modulePath.empty()) modulePath = LibraryFromEnvironment();
@@ -168,16 +180,13 @@ int main(int argc, char** argv)
     if (!pCommand) return UsageError("no command " + name, nullptr);
 
     std::vector<OptionSpec> known = pCommand->options;
-    known.push_back({"--quiet", false});
-    known.push_back({"--strict", false});
-    known.push_back({"--help", false});
-    known.push_back({"-h", false});
+    known.insert(known.end(), CommonOptions().begin(), CommonOptions().end());
     CommandLine cmd;
     std::string error;
     if (!cmd.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i), args.end()), known, &error)) {
         return UsageError(error, pCommand->pszName);
     }
-    if (cmd.Has("--help") || cmd.Has("-h")) {
+    if (cmd.Has("--help")) {
         std::fputs(pCommand->pszHelp, stdout);
         return kExitOk;
     }
@@ -189,6 +198,8 @@ int main(int argc, char** argv)
     RouteLibraryOutputAtLoad(where);
     if (bTrace) SetEnvironmentValue("RECIPLINE_TRACE", "1");
     Session session(modulePath, where);
+    session.SetStrict(cmd.Has("--strict"));
+    session.SetRecordEnd(cmd.Has("--null") ? '\0' : '\n');
     int status = kExitCallFailed;
     try {
         status = pCommand->pfnRun(cmd, session);
@@ -199,7 +210,6 @@ int main(int argc, char** argv)
         // instead of an abort.
         Complain(OutOfMemoryReason());
     }
-    if (cmd.Has("--strict") && session.LibraryEverPrinted()) status = std::max(status, int(kExitCallFailed));
     FlushOutputOrEnd();
     return status;
 }

@@ -17,6 +17,8 @@ enum class OutputForm { Table, Json, Csv, Tsv, Addresses };
 
 // "table", "json", "csv", "tsv" or "addresses", exactly.
 bool ReadOutputForm(const std::string& text, OutputForm* pForm);
+// The same names, blank-separated, for the shells' completion of --output.
+constexpr char kOutputFormWords[] = "table json csv tsv addresses";
 
 // One CSV record, fields separated by commas and ended by CRLF. A field
 // holding a comma, a double quote, CR or LF, or beginning or ending with a

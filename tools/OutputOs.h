@@ -18,9 +18,10 @@ int OpenCaptureFd();
 // empties it. False when it cannot be read.
 bool TakeCapturedBytes(int fd, std::string* pBytes);
 
-// The full path of the file the library was loaded from, and the version
-// its name carries (librecipline.so.1.0.1 gives 1.0.1; empty when the
-// name carries none, as a DLL's does).
+// The full path of the file the library was loaded from, and its version:
+// on Linux the one its name carries (librecipline.so.1.0.1 gives 1.0.1),
+// on Windows the FileVersion of its version resource; empty when the file
+// carries none.
 std::string LoadedModulePath(const LoadedLibrary& lib);
 std::string ModuleFileVersion(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "HostOs.h"
@@ -54,10 +55,35 @@ std::string LoadedModulePath(const LoadedLibrary& lib)
     }
 }
 
-std::string ModuleFileVersion(const std::string&)
+std::string ModuleFileVersion(const std::string& path)
 {
-    // The DLL carries no version resource; its name, no version.
-    return std::string();
+    // A DLL's name carries no version; its version resource does
+    // (platform/win32/version.rc.in): the FileVersion text of its first
+    // translation.
+    const std::wstring widePath = WideFromCodePage(path, CP_UTF8);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(widePath.c_str(), &handle);
+    if (size == 0) return std::string();
+    std::vector<unsigned char> info(size);
+    if (!GetFileVersionInfoW(widePath.c_str(), 0, size, info.data())) return std::string();
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    Translation* pTranslation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&pTranslation), &length) ||
+        length < sizeof(Translation)) {
+        return std::string();
+    }
+    wchar_t key[64];
+    swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", pTranslation->language, pTranslation->codePage);
+    wchar_t* pValue = nullptr;
+    if (!VerQueryValueW(info.data(), key, reinterpret_cast<void**>(&pValue), &length) || length == 0)
+        return std::string();
+    std::wstring value(pValue, length);
+    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    return Utf8FromWide(value);
 }
 
 bool IsBrokenPipe(int error)

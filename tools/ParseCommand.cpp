@@ -15,7 +15,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: recipline parse [--output FORM] [--json] [--unique] [--case-sensitive]\n"
-    "                       [--idn] [--header] [--raw] [--quiet] [--strict] [LINE...]\n"
+    "                       [--idn] [--header] [--raw] [--no-header] [--quiet]\n"
+    "                       [--strict] [--null] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and prints its recipients as a table: the index (from 0, as the\n"
@@ -48,7 +49,7 @@ const char kHelp[] =
     "argument or line, from 1. The reason goes to standard error too.\n"
     "\n"
     "Options:\n"
-    "  --output FORM  table (the default), json, csv, tsv or addresses:\n"
+    "  --output, -o FORM  table (the default), json, csv, tsv or addresses:\n"
     "            csv and tsv write a header record, then one record per\n"
     "            recipient: line,recipient,display_name,address_type,address,error\n"
     "            (field after line with --header), one record with no\n"
@@ -56,11 +57,11 @@ const char kHelp[] =
     "            (CRLF, quotes where needed, \"\" for an empty value, nothing for\n"
     "            one not set), tsv with \\t \\n \\r \\\\ \\xNN escapes; addresses\n"
     "            writes each recipient's address alone, one a line\n"
-    "  --unique  with --output addresses, each address once, as it first came:\n"
-    "            two are the same when their canonical keys are: the domain in\n"
-    "            any case and in either form of IDNA (Unicode or xn--), the\n"
-    "            local part in any case, as mail tools take it, both in\n"
-    "            Unicode NFC\n"
+    "  --unique, -u  with --output addresses, each address once, as it first\n"
+    "            came: two are the same when their canonical keys are: the\n"
+    "            domain in any case and in either form of IDNA (Unicode or\n"
+    "            xn--), the local part in any case, as mail tools take it,\n"
+    "            both in Unicode NFC\n"
     "  --case-sensitive  with --unique, local parts that differ in case are\n"
     "            different addresses (RFC 5321 leaves their case to the\n"
     "            receiving system)\n"
@@ -68,23 +69,29 @@ const char kHelp[] =
     "            form, where the label passes the script rules of 'recipline\n"
     "            check'; one that mixes scripts or looks like an ASCII label\n"
     "            stays in punycode\n"
-    "  --json    --output json: one JSON object per line, with only the\n"
-    "            properties that are set:\n"
-    "            {\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
+    "  --json, -j  --output json: one JSON object per line, with the input's\n"
+    "            number and only the properties that are set:\n"
+    "            {\"line\":1,\"recipients\":[{\"display_name\":\"..\",\"address_type\":\"..\",\"address\":\"..\"}]}\n"
     "            Strings hold the characters themselves; a byte that is not\n"
     "            UTF-8 is written \\udc80 to \\udcff (0xDC00 plus its value), so\n"
     "            that 'recipline format --from-json' reads back the same bytes.\n"
-    "  --header  each LINE is a header field with its name, 'To: Ann <a@x>',\n"
+    "  --header, -H  each LINE is a header field with its name, 'To: Ann <a@x>',\n"
     "            perhaps folded onto further lines that begin with a blank; on\n"
     "            standard input each field with its continuation lines is one\n"
     "            input. The field is unfolded, its value parsed, and its name\n"
     "            shown above the table (\"field\" in the JSON)\n"
+    "  --no-header  no header record in CSV and TSV, no heading row in a table\n"
     "  --raw     no decoding and no conversion: each text goes to the library\n"
     "            as given, and its results are shown as it gives them\n"
-    "  --quiet   drop what the library prints on standard output (its PARSE ERROR\n"
+    "  --quiet, -q  drop what the library prints on standard output (its PARSE ERROR\n"
     "            lines, bytes it echoes) instead of sending it to standard error,\n"
     "            each line after the input it came from\n"
-    "  --strict  an input on which the library printed such lines fails (exit 1)\n"
+    "  --strict  an input on which the library printed such lines fails (exit 1):\n"
+    "            its record is a failed one, whose reason says what the library\n"
+    "            printed, and standard error names the input, --quiet or not\n"
+    "  --null, -z  end each record with a zero byte instead of a line end: json,\n"
+    "            tsv and addresses, whose records are a line each (not the\n"
+    "            table, nor csv, whose records may hold line ends)\n"
     "\n"
     "Exit status: 0 all went well; 1 an input failed; 2 usage; 3 standard\n"
     "output could not be written.\n";
@@ -96,6 +103,8 @@ int RunParse(const CommandLine& cmd, Session& session)
         Complain("--output takes table, json, csv, tsv or addresses; try 'recipline parse --help'");
         return kExitUsage;
     }
+    RecordLayout layout;
+    if (!ReadRecordLayout(cmd, form, "parse", &layout)) return kExitUsage;
     const bool header = cmd.Has("--header");
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
@@ -104,7 +113,8 @@ int RunParse(const CommandLine& cmd, Session& session)
     addresses.unique = cmd.Has("--unique");
     addresses.caseSensitive = cmd.Has("--case-sensitive");
     addresses.idn = cmd.Has("--idn");
-    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Lines, header, addresses);
+    const std::unique_ptr<RecordWriter> writer =
+        MakeRecordWriter(form, RecordSchema::Lines, header, addresses, layout);
     writer->Begin();
     // A failed input keeps its place in the output, with its reason.
     auto failed = [&](const std::string& where, const std::optional<std::string>& field, const std::string& reason) {
@@ -156,12 +166,13 @@ const Command kParseCommand = {
     "parse",
     "show the recipients of each line: a table, JSON, CSV, TSV or addresses",
     kHelp,
-    {{"--json", false},
-     {"--output", true},
-     {"--unique", false},
+    {{"--json", false, 'j'},
+     {"--output", true, 'o', kOutputFormWords},
+     {"--unique", false, 'u'},
      {"--case-sensitive", false},
      {"--idn", false},
-     {"--header", false},
-     {"--raw", false}},
+     {"--header", false, 'H'},
+     {"--raw", false},
+     {"--no-header", false}},
     RunParse,
 };

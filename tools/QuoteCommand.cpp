@@ -7,7 +7,8 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline quote [--sep TEXT]... [--ignore-separators] [--quiet] [TEXT...]\n"
+    "Usage: recipline quote [--sep TEXT]... [--ignore-separators] [--quiet] [--null]\n"
+    "                       [TEXT...]\n"
     "\n"
     "Quotes each TEXT, or each line of standard input when none is given, the\n"
     "way a user types a recipient line: display names without quotes,\n"
@@ -20,8 +21,10 @@ const char kHelp[] =
     "                       the first one given wins where two begin with the\n"
     "                       same byte (default: \",\" alone)\n"
     "  --ignore-separators  treat no byte as a separator\n"
-    "  --quiet              drop what the library prints on standard output\n"
-    "                       instead of sending it to standard error\n";
+    "  --quiet, -q          drop what the library prints on standard output\n"
+    "                       instead of sending it to standard error\n"
+    "  --null, -z           end each text written with a zero byte instead of\n"
+    "                       a line end\n";
 
 int RunQuote(const CommandLine& cmd, Session& session)
 {

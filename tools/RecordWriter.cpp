@@ -2,6 +2,7 @@
 #include "RecordWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Commands.h"
 #include "IdnDisplay.h"
@@ -20,18 +21,30 @@ std::optional<std::string> Number(const std::optional<uint64_t>& n)
     return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
+// The line a record names: a header field's first line in its file, or
+// for the other schemas the number of the argument or line of standard
+// input (InputNumber).
+std::optional<uint64_t> LineOf(const RecordKey& key, RecordSchema schema)
+{
+    if (schema == RecordSchema::Fields) return key.line;
+    const std::string number = InputNumber(key.where);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::strtoull(number.c_str(), nullptr, 10);
+}
+
 // CSV and TSV: a header record, then one record per recipient (one for an
 // input without any) or finding, and one with the reason for an input that
 // failed.
 class DelimitedWriter : public RecordWriter {
 public:
-    DelimitedWriter(bool csv, RecordSchema schema, bool fieldColumn)
-        : m_csv(csv), m_schema(schema), m_fieldColumn(fieldColumn)
+    DelimitedWriter(bool csv, RecordSchema schema, bool fieldColumn, const RecordLayout& layout)
+        : m_csv(csv), m_schema(schema), m_fieldColumn(fieldColumn), m_layout(layout)
     {
     }
 
     void Begin() override
     {
+        if (!m_layout.heading) return;
         switch (m_schema) {
         case RecordSchema::Lines:
             Write(Key({"line"}, "field"), {"recipient", "display_name", "address_type", "address", "error"});
@@ -94,18 +107,26 @@ private:
     void Write(Fields fields, const Fields& rest) const
     {
         fields.insert(fields.end(), rest.begin(), rest.end());
-        PrintText(m_csv ? CsvRecord(fields) : TsvRecord(fields));
+        if (m_csv) {
+            PrintText(CsvRecord(fields));
+            return;
+        }
+        // A TSV record is one line: its line end, or the zero byte of --null.
+        std::string record = TsvRecord(fields);
+        record.back() = m_layout.end;
+        PrintText(record);
     }
 
     bool m_csv;
     RecordSchema m_schema;
     bool m_fieldColumn;
+    RecordLayout m_layout;
 };
 
 // JSON: one object per input, a line of its own.
 class JsonWriter : public RecordWriter {
 public:
-    explicit JsonWriter(RecordSchema schema) : m_schema(schema) {}
+    JsonWriter(RecordSchema schema, char end) : m_schema(schema), m_end(end) {}
 
     void Recipients(const RecordKey& key, const RecipientStore& recipients) override
     {
@@ -113,8 +134,9 @@ public:
         head.file = key.file;
         head.message = key.message;
         head.offset = key.offset;
+        head.line = LineOf(key, m_schema);
         head.field = key.field;
-        PrintRecordJson(head, recipients);
+        PrintRecordJson(head, recipients, m_end);
     }
 
     void Findings(const RecordKey& key, const std::vector<Recipient>& recipients,
@@ -132,10 +154,11 @@ public:
             if (r.address) json += ",\"address\":" + JsonString(*r.address);
             json += '}';
         }
-        PrintLine(json + "]}");
+        PrintRecord(json + "]}", m_end);
     }
 
-    // The members that say where, those set, and the reason.
+    // The members that say where, those set (in the order of a record's
+    // that went well), and the reason.
     void Failed(const RecordKey& key, const std::string& reason) override
     {
         std::string json = "{";
@@ -143,19 +166,18 @@ public:
             if (key.file) json += "\"file\":" + JsonString(*key.file) + ",";
             if (key.message) json += "\"message\":" + std::to_string(*key.message) + ",";
             if (key.offset) json += "\"offset\":" + std::to_string(*key.offset) + ",";
-            if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
-            if (key.line) json += "\"line\":" + std::to_string(*key.line) + ",";
-        } else {
-            json += "\"line\":" + InputNumber(key.where) + ",";
-            if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
         }
-        PrintLine(json + "\"error\":" + JsonString(reason) + "}");
+        const std::optional<uint64_t> line = LineOf(key, m_schema);
+        if (line) json += "\"line\":" + std::to_string(*line) + ",";
+        if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
+        PrintRecord(json + "\"error\":" + JsonString(reason) + "}", m_end);
     }
 
     void EndOfFile() override { FlushOutputOrEnd(); }
 
 private:
     RecordSchema m_schema;
+    char m_end;
 };
 
 // Addresses: the address of each recipient (check: of each flagged one,
@@ -163,7 +185,10 @@ private:
 // once in the run.
 class AddressWriter : public RecordWriter {
 public:
-    AddressWriter(bool unique, const CanonicalOptions& options) : m_unique(unique), m_seen(options) {}
+    AddressWriter(bool unique, const CanonicalOptions& options, char end)
+        : m_unique(unique), m_end(end), m_seen(options)
+    {
+    }
 
     void Recipients(const RecordKey&, const RecipientStore& recipients) override
     {
@@ -171,7 +196,7 @@ public:
         Recipient r;
         while (reader.Next(&r)) {
             if (r.address && (!m_unique || m_seen.First(*r.address, r.addressType))) {
-                PrintLine(EscapeControls(*r.address));
+                PrintRecord(EscapeControls(*r.address), m_end);
             }
         }
     }
@@ -184,7 +209,7 @@ public:
             const Recipient& r = recipients[f.recipient];
             if (f.recipient == lastRecipient || !r.address) continue;
             lastRecipient = f.recipient;
-            if (!m_unique || m_seen.First(*r.address, r.addressType)) PrintLine(*r.address);
+            if (!m_unique || m_seen.First(*r.address, r.addressType)) PrintRecord(*r.address, m_end);
         }
     }
 
@@ -193,6 +218,7 @@ public:
 
 private:
     bool m_unique;
+    char m_end;
     UniqueAddresses m_seen;
 };
 
@@ -200,6 +226,8 @@ private:
 // before, titled with the field's name where there is one.
 class LinesTableWriter : public RecordWriter {
 public:
+    explicit LinesTableWriter(bool heading) : m_heading(heading) {}
+
     void Recipients(const RecordKey& key, const RecipientStore& recipients) override
     {
         Title(key);
@@ -207,7 +235,8 @@ public:
             PrintLine("(no recipients)");
             return;
         }
-        TableWriter table({"#", "Display name", "Type", "Address"});
+        TableWriter table(m_heading ? std::vector<std::string>{"#", "Display name", "Type", "Address"}
+                                    : std::vector<std::string>());
         RecipientStore::Reader reader(recipients);
         Recipient r;
         for (size_t i = 0; reader.Next(&r); ++i)
@@ -233,6 +262,7 @@ private:
         if (key.field) PrintLine(EscapeControls(*key.field) + ":");
     }
 
+    bool m_heading;
     bool m_bFirst = true;
 };
 
@@ -242,6 +272,8 @@ private:
 // before the next one's first parse prints anything.
 class FieldsTableWriter : public RecordWriter {
 public:
+    explicit FieldsTableWriter(bool heading) : m_heading(heading) {}
+
     void Starting(const RecordKey& key) override
     {
         if (m_table && key.message != m_tableMessage) Flush();
@@ -289,14 +321,16 @@ private:
                                 std::to_string(key.offset.value_or(0));
             if (!m_bFirstTable) title.insert(0, "\n");
             m_bFirstTable = false;
-            m_table.emplace(std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"}, std::move(title),
-                            [this]() {
+            m_table.emplace(m_heading ? std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"}
+                                      : std::vector<std::string>(),
+                            std::move(title), [this]() {
                                 if (m_beforePrint) m_beforePrint();
                             });
         }
         m_table->Add(std::move(row));
     }
 
+    bool m_heading;
     std::optional<TableWriter> m_table;
     std::optional<uint64_t> m_tableMessage;
     bool m_bFirstTable = true;
@@ -306,6 +340,8 @@ private:
 // input, printed at the end (nothing when nothing is flagged).
 class FindingsTableWriter : public RecordWriter {
 public:
+    explicit FindingsTableWriter(bool heading) : m_heading(heading) {}
+
     void Recipients(const RecordKey&, const RecipientStore&) override {}
 
     void Findings(const RecordKey& key, const std::vector<Recipient>& recipients,
@@ -329,11 +365,12 @@ public:
     void Finish() override
     {
         if (m_rows.empty()) return;
-        m_rows.insert(m_rows.begin(), {"Input", "#", "Reason", "Evidence", "Display name", "Address"});
+        if (m_heading) m_rows.insert(m_rows.begin(), {"Input", "#", "Reason", "Evidence", "Display name", "Address"});
         PrintRows(m_rows);
     }
 
 private:
+    bool m_heading;
     std::vector<std::vector<std::string>> m_rows;
 };
 
@@ -390,33 +427,52 @@ private:
 };
 
 std::unique_ptr<RecordWriter> MakeFormWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
-                                             const AddressOptions& addresses)
+                                             const AddressOptions& addresses, const RecordLayout& layout)
 {
     switch (form) {
     case OutputForm::Csv:
-    case OutputForm::Tsv: return std::make_unique<DelimitedWriter>(form == OutputForm::Csv, schema, fieldColumn);
-    case OutputForm::Json: return std::make_unique<JsonWriter>(schema);
+    case OutputForm::Tsv:
+        return std::make_unique<DelimitedWriter>(form == OutputForm::Csv, schema, fieldColumn, layout);
+    case OutputForm::Json: return std::make_unique<JsonWriter>(schema, layout.end);
     case OutputForm::Addresses: {
         CanonicalOptions options;
         options.caseSensitiveLocalPart = addresses.caseSensitive;
-        return std::make_unique<AddressWriter>(addresses.unique, options);
+        return std::make_unique<AddressWriter>(addresses.unique, options, layout.end);
     }
     case OutputForm::Table: break;
     }
     switch (schema) {
-    case RecordSchema::Lines: return std::make_unique<LinesTableWriter>();
-    case RecordSchema::Fields: return std::make_unique<FieldsTableWriter>();
+    case RecordSchema::Lines: return std::make_unique<LinesTableWriter>(layout.heading);
+    case RecordSchema::Fields: return std::make_unique<FieldsTableWriter>(layout.heading);
     case RecordSchema::Findings: break;
     }
-    return std::make_unique<FindingsTableWriter>();
+    return std::make_unique<FindingsTableWriter>(layout.heading);
 }
 
 }  // namespace
 
-std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
-                                               const AddressOptions& addresses)
+bool FormIsOneRecordALine(OutputForm form)
 {
-    std::unique_ptr<RecordWriter> writer = MakeFormWriter(form, schema, fieldColumn, addresses);
+    return form == OutputForm::Json || form == OutputForm::Tsv || form == OutputForm::Addresses;
+}
+
+bool ReadRecordLayout(const CommandLine& cmd, OutputForm form, const char* pszCommand, RecordLayout* pLayout)
+{
+    pLayout->heading = !cmd.Has("--no-header");
+    pLayout->end = cmd.Has("--null") ? '\0' : '\n';
+    if (cmd.Has("--null") && !FormIsOneRecordALine(form)) {
+        Complain(
+            std::string("--null goes with the forms of one record a line: json, tsv or addresses; try 'recipline ") +
+            pszCommand + " --help'");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
+                                               const AddressOptions& addresses, const RecordLayout& layout)
+{
+    std::unique_ptr<RecordWriter> writer = MakeFormWriter(form, schema, fieldColumn, addresses, layout);
     if (addresses.idn) return std::make_unique<IdnWriter>(std::move(writer));
     return writer;
 }

@@ -18,6 +18,7 @@
 #include "OutputForms.h"
 #include "Recipient.h"
 
+class CommandLine;
 class RecipientStore;
 
 // The records a command writes, and so the columns that say where each
@@ -74,9 +75,27 @@ struct AddressOptions {
     bool idn = false;
 };
 
+// How the records are laid out: heading false (--no-header) leaves out the
+// header record of CSV and TSV and the heading row of a table; end ends
+// each record of a form that is one record a line (JSON, TSV, addresses):
+// a line end, or a zero byte with --null.
+struct RecordLayout {
+    bool heading = true;
+    char end = '\n';
+};
+
+// Whether --null may go with form: not with a table, nor with CSV, whose
+// records may span lines.
+bool FormIsOneRecordALine(OutputForm form);
+
+// The layout --no-header and --null ask for; false, with the usage error
+// complained of, for --null with a form that is not one record a line.
+bool ReadRecordLayout(const CommandLine& cmd, OutputForm form, const char* pszCommand, RecordLayout* pLayout);
+
 // The writer of form for records of schema. fieldColumn: parse --header's
 // records carry the field's name.
 std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema schema, bool fieldColumn,
-                                               const AddressOptions& addresses);
+                                               const AddressOptions& addresses,
+                                               const RecordLayout& layout = RecordLayout());
 
 #endif

@@ -50,8 +50,24 @@ void Session::TakeLibraryPrinted(std::string printed)
 {
     m_printed = std::move(printed);
     m_syntaxErrors = SyntaxErrorTexts(m_printed);
-    if (!m_printed.empty()) m_everPrinted = true;
     ReportLibraryPrinted();
+}
+
+bool Session::StrictFailure(std::string* pReason) const
+{
+    if (!m_strict || m_printed.empty()) return false;
+    // The syntax errors by their texts; else the bytes the scanner echoed,
+    // which is all the rest of what it printed.
+    std::string reason;
+    for (const std::string& text : m_syntaxErrors)
+        reason += (reason.empty() ? "" : "; ") + ("syntax error at \"" + text + "\"");
+    if (reason.empty()) {
+        std::string echoed = m_printed;
+        echoed.erase(std::remove(echoed.begin(), echoed.end(), '\n'), echoed.end());
+        reason = "bytes no rule of the scanner takes: \"" + echoed + "\"";
+    }
+    *pReason = "--strict: " + reason;
+    return true;
 }
 
 void Session::ReportLibraryPrinted()
@@ -102,7 +118,7 @@ std::string OutOfMemoryReason()
     return "the command ran out of memory: " + ResultName(E_OUTOFMEMORY);
 }
 
-void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients)
+void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients, char end)
 {
     std::string out = RecordJsonStart(head);
     RecipientStore::Reader reader(recipients);
@@ -114,13 +130,20 @@ void PrintRecordJson(const JsonRecord& head, const RecipientStore& recipients)
             out.clear();
         }
     }
-    PrintLine(out + kRecordJsonEnd);
+    PrintRecord(out + kRecordJsonEnd, end);
 }
 
 void PrintLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+    EndIfOutputFailed();
+}
+
+void PrintRecord(const std::string& text, char end)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc(end, stdout);
     EndIfOutputFailed();
 }
 
@@ -150,15 +173,15 @@ void PrintFetchedText(const char* pszOperation, const BufferCall& call, Session&
     if (!SurvivedOutOfMemory(
             [&]() { fetched = FetchLibraryText(pszOperation, call, session.Where(), &text, &failure); }, line.where,
             pStatus)) {
-        PrintLine("");
+        PrintRecord("", session.RecordEnd());
         return;
     }
     if (!fetched) {
         Complain(line.where + ": " + failure.Describe());
         *pStatus = std::max(*pStatus, int(kExitCallFailed));
         // An empty line keeps the failed input's place.
-        PrintLine("");
+        PrintRecord("", session.RecordEnd());
         return;
     }
-    PrintLine(text);
+    PrintRecord(text, session.RecordEnd());
 }

@@ -74,7 +74,7 @@ void PrintRows(const std::vector<std::vector<std::string>>& rows)
 TableWriter::TableWriter(std::vector<std::string> heading, std::string title, std::function<void()> beforePrint)
     : m_title(std::move(title)), m_beforePrint(std::move(beforePrint))
 {
-    Add(std::move(heading));
+    if (!heading.empty()) Add(std::move(heading));
 }
 
 void TableWriter::Add(std::vector<std::string> row)

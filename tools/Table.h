@@ -33,7 +33,8 @@ public:
     static constexpr size_t kWindowRows = 4096;
     static constexpr size_t kWindowBytes = 4u << 20;
 
-    // title, when not empty, is a line printed before the first block;
+    // heading is the first row, or none when empty; title, when not
+    // empty, is a line printed before the first block;
     // beforePrint is called before each block is written (the headers
     // command clears its progress line there).
     TableWriter(std::vector<std::string> heading, std::string title = std::string(),

@@ -7,7 +7,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: recipline unquote [--comma TEXT] [--strip-type] [--quiet] [TEXT...]\n"
+    "Usage: recipline unquote [--comma TEXT] [--strip-type] [--quiet] [--null] [TEXT...]\n"
     "\n"
     "Unquotes each TEXT, or each line of standard input when none is given:\n"
     "double quotes disappear, backslash escapes inside quotes, parentheses and\n"
@@ -18,8 +18,10 @@ const char kHelp[] =
     "                brackets (an empty TEXT removes them; default: keep \",\")\n"
     "  --strip-type  drop address-type prefixes such as SMTP: (a word of letters\n"
     "                and digits ended by a colon) outside those groups\n"
-    "  --quiet       drop what the library prints on standard output instead of\n"
-    "                sending it to standard error\n";
+    "  --quiet, -q   drop what the library prints on standard output instead of\n"
+    "                sending it to standard error\n"
+    "  --null, -z    end each text written with a zero byte instead of a line\n"
+    "                end (a text may hold a line end of its own)\n";
 
 int RunUnquote(const CommandLine& cmd, Session& session)
 {

@@ -90,18 +90,20 @@ TEST(Json, HeaderLinesCarryWhereTheyCameFrom)
     record.file = "a.mbox";
     record.message = 3;
     record.offset = 5120;
+    record.line = 12;
     record.field = "To";
     record.recipients = {{std::nullopt, "SMTP", "a@x"}};
     const std::string json = RecordToJson(record);
     EXPECT_EQ(json,
-              "{\"file\":\"a.mbox\",\"message\":3,\"offset\":5120,\"field\":\"To\",\"recipients\":[{\"address_type\":"
-              "\"SMTP\",\"address\":\"a@x\"}]}");
+              "{\"file\":\"a.mbox\",\"message\":3,\"offset\":5120,\"line\":12,\"field\":\"To\",\"recipients\":[{"
+              "\"address_type\":\"SMTP\",\"address\":\"a@x\"}]}");
     JsonRecord back;
     std::string error;
     ASSERT_TRUE(RecordFromJson(json, &back, &error)) << error;
     EXPECT_EQ(back.file, record.file);
     EXPECT_EQ(back.message, record.message);
     EXPECT_EQ(back.offset, record.offset);
+    EXPECT_EQ(back.line, record.line);
     EXPECT_EQ(back.field, record.field);
     EXPECT_EQ(back.recipients, record.recipients);
 }

@@ -23,7 +23,7 @@ done
 # quietly, by SIGPIPE or, where there is none, with status 0.
 yes 'Ann <a@x>, bob@y' | head -n 200000 >"$work/in"
 first=$("${command[@]}" parse --json <"$work/in" 2>"$work/err" | head -n 1)
-[ "$first" = '{"recipients":[{"display_name":"Ann","address_type":"SMTP","address":"a@x"},{"address_type":"SMTP","address":"bob@y"}]}' ] ||
+[ "$first" = '{"line":1,"recipients":[{"display_name":"Ann","address_type":"SMTP","address":"a@x"},{"address_type":"SMTP","address":"bob@y"}]}' ] ||
     fail "| head: first line $first"
 [ -s "$work/err" ] && fail "| head: standard error: $(head -c 300 "$work/err")"
 set -o pipefail
@@ -37,6 +37,9 @@ case $status in 0 | 141) ;; *) fail "| head -n 0: exit status $status" ;; esac
 "${command[@]}" --version >"$work/out" 2>"$work/err" || fail "--version: exit status $?"
 sed -n 1p "$work/out" | grep -Eq '^recipline [0-9]+\.[0-9]+' || fail "--version: first line $(sed -n 1p "$work/out")"
 sed -n 2p "$work/out" | grep -Eq '^library [0-9.]+ .*recipline' || fail "--version: second line $(sed -n 2p "$work/out")"
+# The version is the file's own: its name's on Linux, its version resource's
+# on Windows; never the build's in its place.
+grep -q "carries none" "$work/out" && fail "--version: the library's file gave no version: $(sed -n 2p "$work/out")"
 sed -n 3p "$work/out" | grep -q '^script checks: ' || fail "--version: third line $(sed -n 3p "$work/out")"
 [ -s "$work/err" ] && fail "--version: standard error: $(cat "$work/err")"
 "${command[@]}" -V --module no-such-module >"$work/out" 2>"$work/err"

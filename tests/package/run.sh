@@ -148,7 +148,9 @@ native_install() {
             "lib/librecipline.so.1" include/recipline/mail.h lib/librecipline-mail.so lib/librecipline-mail.so.0 \
             lib/pkgconfig/recipline-mail.pc lib/pkgconfig/recipline.pc lib/cmake/recipline/reciplineConfig.cmake \
             lib/cmake/recipline/reciplineConfigVersion.cmake share/man/man1/recipline.1 \
-            share/doc/recipline/html/index.html share/doc/recipline/html/behaviours.html &&
+            share/doc/recipline/html/index.html share/doc/recipline/html/behaviours.html \
+            share/bash-completion/completions/recipline share/zsh/vendor-completions/_recipline \
+            share/fish/vendor_completions.d/recipline.fish &&
         bash tests/host/check_exports.sh "$stage/lib/librecipline.so"
 }
 
@@ -205,8 +207,8 @@ native_command() {
         grep -q "^  librecipline.so.1 through the system's loader: " <<<"$out"
 }
 
-# The manual page tells of every command and option that the help texts
-# name.
+# The manual page tells of every command and option, long and short, that
+# the help texts name, and says where to read more (SEE ALSO).
 native_manual() {
     local page=$work/native/moved/share/man/man1/recipline.1 prog=build/package-native/recipline
     local commands help missing=0
@@ -216,11 +218,14 @@ native_manual() {
     for c in $commands; do
         grep -qx "\.B $c" "$page" || { echo "the manual page has no entry for the command $c"; missing=1; }
     done
-    help=$({ "$prog" --help; for c in $commands; do "$prog" "$c" --help; done; } | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    # Long options and short ones (-o, not the -8 of UTF-8).
+    help=$({ "$prog" --help; for c in $commands; do "$prog" "$c" --help; done; } |
+        grep -oE -- '(^|[^[:alnum:]-])-(-[a-z][a-z-]*|[A-Za-z]\b)' | sed 's/^[^-]*//' | sort -u)
     for option in $help; do
         # roff writes each hyphen of an option as \-.
         grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$page" || { echo "the manual page does not tell of $option"; missing=1; }
     done
+    grep -qx '\.SH "\?SEE ALSO"\?' "$page" || { echo "the manual page has no SEE ALSO"; missing=1; }
     # What man itself finds wrong with the page (lintian reports the same).
     if command -v man >/dev/null; then
         local warnings
@@ -261,6 +266,7 @@ suite_native() {
     check native-pip native_pip
     check native-command-installed native_command
     check native-manual native_manual
+    check native-completion installed_completion "$work/native/moved/share" "$work/native/moved/bin/recipline"
     # The README's own steps in a fresh copy of the tree after its first
     # command, with /opt/recipline and /tmp in the suite's folder.
     local fresh=$work/native/fresh subs=(/opt/recipline="$work/native/opt" /tmp/="$work/native/tmp/")
@@ -293,8 +299,25 @@ deb_unpack() {
     has_files "$work/deb/root" usr/bin/recipline usr/share/man/man1/recipline.1.gz usr/include/recipline/recipline.h \
         usr/share/doc/librecipline-doc/html/index.html usr/share/doc/librecipline-doc/html/behaviours.html \
         usr/share/doc/librecipline-dev/examples/parse_format.cpp usr/include/recipline/mail.h \
-        usr/share/doc/librecipline-dev/examples/print_recipients.cpp &&
+        usr/share/doc/librecipline-dev/examples/print_recipients.cpp \
+        usr/share/bash-completion/completions/recipline usr/share/zsh/vendor-completions/_recipline \
+        usr/share/fish/vendor_completions.d/recipline.fish &&
         bash tests/host/check_exports.sh "$libdir/librecipline.so.1"
+}
+
+# installed_completion SHARE COMMAND: the completion scripts installed under
+# SHARE, each where its shell looks, complete every command and option of
+# the installed command's help texts (tests/cli/completion_test.py), and
+# zsh and fish read them where they are installed.
+installed_completion() {
+    local share=$1 command=$2 folder
+    folder=$(mktemp -d "$work/completion.XXXXXX")
+    ln -s "$share/bash-completion/completions/recipline" "$folder/recipline.bash" &&
+        ln -s "$share/zsh/vendor-completions/_recipline" "$folder/_recipline" &&
+        ln -s "$share/fish/vendor_completions.d/recipline.fish" "$folder/recipline.fish" &&
+        python3 tests/cli/completion_test.py "$command" "$folder" || return 1
+    if command -v zsh >/dev/null; then zsh -n "$folder/_recipline" || return 1; fi
+    if command -v fish >/dev/null; then fish -n "$folder/recipline.fish" || return 1; fi
 }
 
 suite_deb() {
@@ -308,6 +331,7 @@ suite_deb() {
     check deb-example-pkg-config example_pkg_config "$libdir" "$work/deb/pf" "$work/deb/root"
     check deb-command same "0  -             SMTP  a@b" \
         "$(run_clean "" "$work/deb/root/usr/bin/recipline" parse a@b | tail -1)"
+    check deb-completion installed_completion "$work/deb/root/usr/share" "$work/deb/root/usr/bin/recipline"
     check deb-python import_recipline "$work/deb/root/usr/lib/python3/dist-packages" "$libdir"
 }
 
