@@ -31,8 +31,8 @@ using namespace fuzz;
 
 namespace {
 
-const char* const kCharsets[] = {"", "ISO-8859-1", "ISO-2022-JP", "Shift_JIS", "KOI8-R", "GB18030", "windows-1252",
-                                 "ISO-8859-16"};
+const char* const kCharsets[] = {"",       "ISO-8859-1", "ISO-2022-JP",  "Shift_JIS",
+                                 "KOI8-R", "GB18030",    "windows-1252", "ISO-8859-16"};
 const size_t kColumns[] = {0, 4, 30, 77};
 
 std::string Trim(const std::string& text)
@@ -124,8 +124,8 @@ void Run(const uint8_t* data, size_t size)
             if (options.encode && NameNeedsEncoding(name))
                 explained = explained || !IsValidUtf8(name);
             else
-                explained = explained || name.find_first_of("\r\n") != std::string::npos ||
-                            !ToLibraryText(name, &text, &error);
+                explained =
+                    explained || name.find_first_of("\r\n") != std::string::npos || !ToLibraryText(name, &text, &error);
         }
         FUZZ_CHECK(explained, "failed without cause: " + failure.reason);
         return;
@@ -205,8 +205,8 @@ void Run(const uint8_t* data, size_t size)
         const std::string& name = *recipients[i].displayName;
         if (NameNeedsEncoding(name)) {
             FUZZ_CHECK(got[i].displayName && Trim(*got[i].displayName) == Trim(name),
-                       "the name " + Printable(name) + " reads back as " +
-                           Printable(got[i].displayName.value_or("-")) + " from " + Printable(unfolded));
+                       "the name " + Printable(name) + " reads back as " + Printable(got[i].displayName.value_or("-")) +
+                           " from " + Printable(unfolded));
         } else {
             FUZZ_CHECK(got[i] == plain[i], "recipient " + std::to_string(i) + " reads back otherwise than from " +
                                                Printable(plainLine) + ": " + Printable(unfolded));

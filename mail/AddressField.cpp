@@ -175,7 +175,8 @@ struct AddressFieldWriter::Impl {
                 AddressFieldFailure* pFailure)
     {
         Recipient inLibrary = r;
-        for (std::optional<std::string>* pField : {&inLibrary.displayName, &inLibrary.addressType, &inLibrary.address}) {
+        for (std::optional<std::string>* pField :
+             {&inLibrary.displayName, &inLibrary.addressType, &inLibrary.address}) {
             if (!*pField) continue;
             std::string text, error;
             if (!ToLibraryText(**pField, &text, &error)) {
@@ -223,7 +224,8 @@ struct AddressFieldWriter::Impl {
     }
 };
 
-AddressFieldWriter::AddressFieldWriter(const LoadedLibrary& lib, IRecipParser* pParser) : m_impl(new Impl{lib, pParser, {}})
+AddressFieldWriter::AddressFieldWriter(const LoadedLibrary& lib, IRecipParser* pParser)
+    : m_impl(new Impl{lib, pParser, {}})
 {
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "AddressField.h"
+#include "CharsetEncoder.h"
 #include "Commands.h"
 #include "Json.h"
-#include "CharsetEncoder.h"
 #include "MailText.h"
 
 namespace {
@@ -226,14 +226,16 @@ int RunFormat(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kFormatCommand = {
-    "format",  "parse each line (or read parse's JSON) and write it back in a style",
-    kHelp,     {{"--style", true, 's', "1 2 3"},
-               {"--flags", true},
-               {"--from-json", false},
-               {"--raw", false},
-               {"--encode", false},
-               {"--charset", true},
-               {"--fold", false},
-               {"--field", true}},
+    "format",
+    "parse each line (or read parse's JSON) and write it back in a style",
+    kHelp,
+    {{"--style", true, 's', "1 2 3"},
+     {"--flags", true},
+     {"--from-json", false},
+     {"--raw", false},
+     {"--encode", false},
+     {"--charset", true},
+     {"--fold", false},
+     {"--field", true}},
     RunFormat,
 };

@@ -236,8 +236,7 @@ int RunHeaders(const CommandLine& cmd, Session& session)
     addresses.unique = cmd.Has("--unique");
     addresses.caseSensitive = cmd.Has("--case-sensitive");
     addresses.idn = cmd.Has("--idn");
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Fields, true, addresses, layout);
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Fields, true, addresses, layout);
     run.pWriter = writer.get();
     writer->Begin();
 

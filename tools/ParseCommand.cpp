@@ -113,8 +113,7 @@ int RunParse(const CommandLine& cmd, Session& session)
     addresses.unique = cmd.Has("--unique");
     addresses.caseSensitive = cmd.Has("--case-sensitive");
     addresses.idn = cmd.Has("--idn");
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Lines, header, addresses, layout);
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(form, RecordSchema::Lines, header, addresses, layout);
     writer->Begin();
     // A failed input keeps its place in the output, with its reason.
     auto failed = [&](const std::string& where, const std::optional<std::string>& field, const std::string& reason) {
