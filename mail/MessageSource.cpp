@@ -103,7 +103,8 @@ public:
 
     bool Next(MailMessage* pMessage) override
     {
-        if (!m_bStarted && !Start()) return false;
+        if (!m_bStarted) Start();
+        if (!m_reader) return false;  // refused at the start
         for (;;) {
             if (!m_current && !m_begun.empty()) {
                 Begin();
