@@ -13,6 +13,8 @@
 
 namespace {
 
+const char kTooLong[] = "its header's fields pass 64 MB: those after that point are passed over";
+
 bool SameName(const std::string& a, const char* b)
 {
     const size_t n = std::strlen(b);
@@ -136,6 +138,16 @@ public:
                 Keep(std::move(field));
             else
                 m_held = std::move(field);
+            if (m_options.pieceBytes && m_kept >= m_options.pieceBytes && m_begun.empty() && !m_held) {
+                // A piece of a long header; the rest follows with the same origin.
+                MessageOrigin origin = m_current->origin;
+                m_current->partial = true;
+                *pMessage = std::move(*m_current);
+                m_current.reset(new MailMessage);
+                m_current->origin = std::move(origin);
+                m_kept = 0;
+                return true;
+            }
         }
     }
 
@@ -225,15 +237,13 @@ private:
             }
         }
         if (!Wanted(field.name)) return;
-        if (!field.tooLong) {
-            if (field.value.size() > kHeaderLimit - m_kept) {
-                field.tooLong = true;
-                field.value.clear();
-                field.value.shrink_to_fit();
-            } else {
-                m_kept += field.value.size();
-            }
+        const size_t cost = sizeof(HeaderField) + field.name.size() + field.value.size();
+        if (!m_options.pieceBytes && cost > kHeaderLimit - std::min(m_kept, kHeaderLimit)) {
+            if (m_current->error.empty()) m_current->error = kTooLong;
+            m_kept = kHeaderLimit;
+            return;
         }
+        m_kept += cost;
         m_current->fields.push_back(std::move(field));
     }
 

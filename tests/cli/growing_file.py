@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""`recipline headers` on an mbox that grows while it is read (new mail
-appended), with standard error a terminal, so that the progress line is
-drawn.
+"""`recipline headers` on a file that grows while it is read, with standard
+error a terminal, so that the progress line is drawn.
 
     growing_file.py COMMAND...
 
 The file begins over 4 MB (the size from which the line is drawn). The
 command writes JSON into a pipe that is not read at first, so it stops
-after a few hundred messages, far from the file's end; the file then grows
+after a few hundred fields, far from the file's end; the file then grows
 to five times its size, and the pipe is read to its end. The command must
 read the file to its real end (every field, the added ones too), end with
 status 0, and never show more than 100%.
@@ -28,16 +27,15 @@ def main():
     command = sys.argv[1:]
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        path = os.path.join(work, "grows.mbox")
-        # A message of a field to parse and a longer one passed over: the
-        # file is large for few parses, so that the run stays short under
-        # the sanitizers.
-        line = b"From a@b\nTo: a@b\nX-Pad: " + b"p" * 280 + b"\n\n"
+        path = os.path.join(work, "grows.eml")
+        # A field to parse and a longer one passed over: the file is large
+        # for few parses, so that the run stays short under the sanitizers.
+        line = b"To: a@b\nX-Pad: " + b"p" * 290 + b"\n"
         first = (5 << 20) // len(line)
         with open(path, "wb") as f:
             f.write(line * first)
         primary, secondary = pty.openpty()
-        child = subprocess.Popen(command + ["headers", "--mbox", "--json", path], stdout=subprocess.PIPE,
+        child = subprocess.Popen(command + ["headers", "--json", path], stdout=subprocess.PIPE,
                                  stderr=secondary, stdin=subprocess.DEVNULL)
         os.close(secondary)
         # Wait until the pipe is full: the command is stopped in a write.

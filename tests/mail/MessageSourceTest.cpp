@@ -276,3 +276,48 @@ TEST(MessageSource, FilesAreOpenedByPath)
     ASSERT_EQ(c.messages.size(), 1u);
     EXPECT_EQ(Fields(c)[0], Fields(a)[1]);
 }
+
+TEST(MessageSource, ALongHeaderComesInPiecesWithItsOrigin)
+{
+    // Thirty To fields before the Message-ID, in pieces of about two fields.
+    std::string header;
+    for (int i = 0; i < 30; ++i) header += "To: r" + std::to_string(i) + "@x\n";
+    const std::string mbox = "From a\n" + header + "Message-ID: <long@x>\n\nFrom b\nTo: next@x\n\n";
+    MessageOptions options = Options(MailboxKind::Mbox);
+    const Read whole = ReadBytes(mbox, options);
+    options.pieceBytes = 2 * sizeof(HeaderField);
+    const Read pieces = ReadBytes(mbox, options, 7);
+    ASSERT_GT(pieces.messages.size(), 10u);
+    std::vector<std::string> first, second;
+    for (const MailMessage& m : pieces.messages) {
+        const bool ofFirst = m.origin.ordinal == 1;
+        EXPECT_EQ(m.origin.offset, ofFirst ? 0u : mbox.find("From b"));
+        for (const HeaderField& f : m.fields) (ofFirst ? first : second).push_back(f.name + ": " + f.value);
+        if (!m.partial) continue;
+        EXPECT_TRUE(ofFirst);
+        EXPECT_LE(m.fields.size(), 3u);
+        EXPECT_FALSE(m.origin.messageId);  // not read yet
+    }
+    EXPECT_EQ(first, Fields(whole)[0]);
+    EXPECT_EQ(second, Fields(whole)[1]);
+    // The last piece of the first message has its Message-ID, and is not partial.
+    const MailMessage& last = pieces.messages[pieces.messages.size() - 2];
+    EXPECT_FALSE(last.partial);
+    EXPECT_EQ(last.origin.messageId, std::optional<std::string>("<long@x>"));
+    EXPECT_FALSE(pieces.messages.back().partial);
+}
+
+TEST(MessageSource, AWholeMessageKeepsItsFieldsWithinTheLimit)
+{
+    // Short fields each cost more than their text: the limit counts that.
+    const size_t cost = sizeof(HeaderField) + std::strlen("To") + std::strlen("a@b");
+    const size_t count = MessageSource::kHeaderLimit / cost + 1000;
+    std::string header;
+    header.reserve(count * 8 + 16);
+    for (size_t i = 0; i < count; ++i) header += "To: a@b\n";
+    const Read read = ReadBytes(header + "\n", Options(MailboxKind::Message));
+    ASSERT_EQ(read.messages.size(), 1u);
+    const std::vector<HeaderField>& fields = read.messages[0].fields;
+    EXPECT_EQ(fields.size(), MessageSource::kHeaderLimit / cost);
+    EXPECT_EQ(read.messages[0].error, "its header's fields pass 64 MB: those after that point are passed over");
+}
