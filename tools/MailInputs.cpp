@@ -77,10 +77,10 @@ MailInputs::MailInputs(MailText* pMail, RecordWriter* pWriter, MailboxKind kind,
     : m_pMail(pMail), m_pWriter(pWriter)
 {
     m_options.kind = kind;
-    // A header of any length in bounded memory: past 1 MB of kept fields
+    // A header of any length in bounded memory: past 256 KB of kept fields
     // its records are written before the rest is read, and a Message-ID
     // after that point is on the later records only.
-    m_options.pieceBytes = 1u << 20;
+    m_options.pieceBytes = 256u << 10;
     for (const std::string& name : fields) {
         if (SameNameNoCase(name, "Subject"))
             m_wantSubject = true;
