@@ -39,11 +39,13 @@ std::vector<HeaderField> ReadAll(const std::string& input, HeaderInput mode, siz
     return fields;
 }
 
-std::vector<MailMessage> ReadMessages(const std::string& input, MailboxKind kind, size_t chunk, MailError* pError)
+std::vector<MailMessage> ReadMessages(const std::string& input, MailboxKind kind, size_t chunk, MailError* pError,
+                                      size_t pieceBytes = 0)
 {
     size_t pos = 0;
     MessageOptions options;
     options.kind = kind;
+    options.pieceBytes = pieceBytes;
     std::unique_ptr<MessageSource> source = MessageSource::FromReader(
         [&](char* buf, size_t n) -> long {
             size_t count = std::min(std::min(n, chunk), input.size() - pos);
@@ -129,6 +131,27 @@ void CheckMessages(const std::string& input, HeaderInput mode, size_t chunk, con
         FUZZ_CHECK(gzError == error, "gzip data read with another outcome than its plain bytes");
         FUZZ_CHECK(SameMessages(messages, unpacked), "gzip data gives other messages than its plain bytes");
     }
+    // In pieces of a few fields: the same messages once the pieces are joined.
+    MailError pieceError = MailError::None;
+    const std::vector<MailMessage> pieces =
+        ReadMessages(input, kind, chunk, &pieceError, (1 + chunk % 4) * sizeof(HeaderField));
+    FUZZ_CHECK(pieceError == error, "pieces read with another outcome than whole messages");
+    std::vector<MailMessage> joined;
+    bool open = false;
+    for (const MailMessage& piece : pieces) {
+        if (open) {
+            FUZZ_CHECK(piece.origin.ordinal == joined.back().origin.ordinal &&
+                           piece.origin.offset == joined.back().origin.offset,
+                       "a piece with another origin than the one before");
+            joined.back().fields.insert(joined.back().fields.end(), piece.fields.begin(), piece.fields.end());
+            joined.back().origin.messageId = piece.origin.messageId;
+        } else {
+            joined.push_back(piece);
+        }
+        open = piece.partial;
+    }
+    FUZZ_CHECK(!open, "the last piece is partial");
+    FUZZ_CHECK(SameMessages(messages, joined), "pieces joined give other messages than whole ones");
     // The bytes as corrupt gzip data.
     MailError bad = MailError::None;
     (void)ReadMessages(std::string("\x1f\x8b") + input, kind, chunk, &bad);

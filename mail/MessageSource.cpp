@@ -187,13 +187,14 @@ private:
         case MailboxKind::Guess: input = from ? HeaderInput::Mbox : HeaderInput::Message; break;
         case MailboxKind::Mbox:
             if (size == 0) {
-                Fail(MailError::NotAMailbox, m_gzip ? "not an mbox: it holds nothing once uncompressed"
-                                                    : "not an mbox: the file is empty");
+                Fail(MailError::NotAMailbox,
+                     m_gzip ? "not an mbox: it holds nothing once uncompressed" : "not an mbox: the file is empty");
                 return false;
             }
             if (!from && !LooksLikeField(first, size)) {
-                Fail(MailError::NotAMailbox, "not an mbox: its first line is neither a \"From \" line nor a "
-                                             "header field");
+                Fail(MailError::NotAMailbox,
+                     "not an mbox: its first line is neither a \"From \" line nor a "
+                     "header field");
                 return false;
             }
             input = HeaderInput::Mbox;
@@ -300,9 +301,8 @@ public:
             Fail(MailError::NotAMailbox, "not a maildir folder: it has neither cur/ nor new/");
             return;
         }
-        std::sort(m_files.begin(), m_files.end(), [](const Entry& a, const Entry& b) {
-            return a.name != b.name ? a.name < b.name : a.sub < b.sub;
-        });
+        std::sort(m_files.begin(), m_files.end(),
+                  [](const Entry& a, const Entry& b) { return a.name != b.name ? a.name < b.name : a.sub < b.sub; });
     }
 
     bool Next(MailMessage* pMessage) override
@@ -387,7 +387,8 @@ std::unique_ptr<MessageSource> MessageSource::Open(const std::string& path, cons
     if (IsMailFolder(path)) return std::unique_ptr<MessageSource>(new MaildirSource(path, options));
     std::string error;
     std::FILE* file = OpenMailFile(path, &error);
-    if (!file) return std::unique_ptr<MessageSource>(new FailedSource(MailError::CannotOpen, "cannot open it: " + error));
+    if (!file)
+        return std::unique_ptr<MessageSource>(new FailedSource(MailError::CannotOpen, "cannot open it: " + error));
     return std::unique_ptr<MessageSource>(new FileSource(file, path, options));
 }
 

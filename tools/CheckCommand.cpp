@@ -201,7 +201,8 @@ int RunCheck(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kCheckCommand = {
-    "check",  "report the recipients that look like someone they are not",
+    "check",
+    "report the recipients that look like someone they are not",
     kHelp,
     {{"--output", true},
      {"--json", false},

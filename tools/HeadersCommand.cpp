@@ -156,7 +156,8 @@ int RunHeaders(const CommandLine& cmd, Session& session)
 
     std::vector<std::string> files = cmd.Positionals();
     if (files.empty()) files.push_back("-");
-    inputs.Read(files, [&run](MailMessage& message) { run.ShowMessage(message); }, &run.status);
+    inputs.Read(
+        files, [&run](MailMessage& message) { run.ShowMessage(message); }, &run.status);
     return run.status;
 }
 

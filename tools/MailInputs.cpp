@@ -149,8 +149,7 @@ void MailInputs::ReadSource(const std::string& name, MessageSource* pSource, std
     m_clearProgress = nullptr;
 }
 
-void MailInputs::Read(const std::vector<std::string>& files, const std::function<void(MailMessage&)>& fn,
-                      int* pStatus)
+void MailInputs::Read(const std::vector<std::string>& files, const std::function<void(MailMessage&)>& fn, int* pStatus)
 {
     for (const std::string& name : files) {
         if (name == "-") {

@@ -23,7 +23,7 @@ class RecipientStore;
 // The records a command writes, and so the columns that say where each
 // came from.
 enum class RecordSchema {
-    Lines,     // parse: line (and field, with --header), then the recipient
+    Lines,         // parse: line (and field, with --header), then the recipient
     Fields,        // headers: file, message, offset, message_id, field, line, then the recipient
     Findings,      // check: line, then the finding
     MailFindings,  // check of mail: file, message, offset, message_id, field, line, then the finding

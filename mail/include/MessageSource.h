@@ -43,9 +43,9 @@ enum class MailboxKind {
 
 // Where a message came from.
 struct MessageOrigin {
-    std::string file;      // the file as named to the source; in a maildir, the message's own file
-    uint64_t ordinal = 0;  // the message's number in the file or folder, from 1
-    uint64_t offset = 0;   // where it begins, in bytes of the (uncompressed) stream; 0 in a maildir
+    std::string file;                      // the file as named to the source; in a maildir, the message's own file
+    uint64_t ordinal = 0;                  // the message's number in the file or folder, from 1
+    uint64_t offset = 0;                   // where it begins, in bytes of the (uncompressed) stream; 0 in a maildir
     std::optional<std::string> messageId;  // the Message-ID field's value as written, unfolded
     std::optional<std::string> subject;    // with MessageOptions::subjectAndDate, as written (encoded words kept)
     std::optional<std::string> date;       // likewise
@@ -111,8 +111,7 @@ public:
     // A stream the host reads for the source (a file object, a pipe, a
     // file the host has opened itself): a message or an mbox, compressed
     // or not. name is what origins give as the file.
-    static std::unique_ptr<MessageSource> FromReader(Read read, const std::string& name,
-                                                     const MessageOptions& options);
+    static std::unique_ptr<MessageSource> FromReader(Read read, const std::string& name, const MessageOptions& options);
 
     virtual ~MessageSource() = default;
 
