@@ -43,7 +43,7 @@ bool EqualNoCase(const std::string& a, const char* b)
 }  // namespace
 
 HeaderReader::HeaderReader(Source source, HeaderInput input)
-    : m_source(std::move(source)), m_input(input), m_buf(1 << 16)
+    : m_source(std::move(source)), m_input(input), m_buf(new char[kBufferSize])
 {
     m_bInHeader = true;
 }
@@ -51,7 +51,7 @@ HeaderReader::HeaderReader(Source source, HeaderInput input)
 bool HeaderReader::Fill()
 {
     if (m_bEof) return false;
-    long got = m_source(m_buf.data(), m_buf.size());
+    long got = m_source(m_buf.get(), kBufferSize);
     if (got <= 0) {
         if (got < 0) m_bReadFailed = true;
         m_bEof = true;
@@ -72,7 +72,7 @@ bool HeaderReader::ReadLine(bool keep)
     for (;;) {
         if (m_pos == m_end && !Fill()) break;
         any = true;
-        const char* p = m_buf.data() + m_pos;
+        const char* p = m_buf.get() + m_pos;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', m_end - m_pos));
         size_t n = nl ? static_cast<size_t>(nl - p) : m_end - m_pos;
         size_t room = m_line.size() < limit ? limit - m_line.size() : 0;
@@ -109,6 +109,7 @@ bool HeaderReader::Next(HeaderField* pField)
             m_bInHeader = true;
             m_messageOffset = m_lineOffset;
             ++m_messages;
+            if (m_messageBegins) m_messageBegins(m_messages - 1, m_messageOffset);
             continue;
         }
         if (!m_bHaveLine && !ReadLine(true)) {
@@ -118,7 +119,10 @@ bool HeaderReader::Next(HeaderField* pField)
         }
         m_bHaveLine = false;
         const bool firstOfMessage = m_input != HeaderInput::Fields && m_lineOffset == m_messageOffset;
-        if (m_lineNumber == 1 && m_input != HeaderInput::Fields) m_messages = 1;
+        if (m_lineNumber == 1 && m_input != HeaderInput::Fields) {
+            m_messages = 1;
+            if (m_messageBegins) m_messageBegins(0, 0);
+        }
         if (m_line.empty()) {
             if (m_input == HeaderInput::Fields) continue;
             if (m_input == HeaderInput::Message) {

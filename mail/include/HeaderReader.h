@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // other modes such lines are passed over.
     bool Next(HeaderField* pField);
 
+    // Called as each message begins (not in Fields mode), with its index
+    // from 0 and its offset, before any of its fields is given: a message
+    // without fields is seen too. nullptr for none.
+    using MessageBegins = std::function<void(uint64_t index, uint64_t offset)>;
+    void SetMessageBegins(MessageBegins fn) { m_messageBegins = std::move(fn); }
+
     bool ReadFailed() const { return m_bReadFailed; }
     uint64_t BytesRead() const { return m_consumed; }
     uint64_t Messages() const { return m_messages; }
@@ -67,7 +74,10 @@ private:
 
     Source m_source;
     HeaderInput m_input;
-    std::vector<char> m_buf;
+    // Not cleared when made: a reader of a small file (a maildir's
+    // message) pays for no more than it reads.
+    static constexpr size_t kBufferSize = 1 << 16;
+    std::unique_ptr<char[]> m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_bEof = false, m_bReadFailed = false;
     uint64_t m_consumed = 0;  // bytes of the lines read so far
@@ -82,6 +92,7 @@ private:
     bool m_bPreviousEmpty = true;  // for the mbox separator rule
     uint64_t m_messages = 0;
     uint64_t m_messageOffset = 0;
+    MessageBegins m_messageBegins;
 };
 
 // True when the name is one of the address fields read by default: From,
