@@ -9,6 +9,8 @@
 #
 #        %families TOP=INITIAL ANGLE        families, and each one's full
 #                                           condition (ANGLE is its own)
+#        %groups dot-word far-reaching      the groups, in the order of
+#                                           their bits (1, 2, 4 ...)
 #        %form _NODOT -dot-word             a reduced form: its suffix and
 #        %form _PLAIN -dot-word -far-reaching   the groups it leaves out
 #
@@ -18,16 +20,24 @@
 #    reduced form that keeps its group; an untagged rule into every form; a
 #    rule tagged [without g] only into the forms that leave g out. The
 #    families line becomes the %x declaration of the reduced forms and the
-#    form lines become blank, so that the lines keep their numbers, and the
+#    other two become blank, so that the lines keep their numbers, and the
 #    generated scanner's #line directives name the source. A reduced form
-#    named by hand in a rule, or a tag that no form knows, stops the build.
+#    named by hand in a rule, or a group not in the groups line, stops the
+#    build.
+#
+#    The scanner's own code chooses among the forms through the header
+#    <source name>_forms.h, written beside <output> (for a scanner with
+#    families) and included after the
+#    rules: k<family>Forms[groups], the form of the family with the fewest
+#    groups that keeps every group whose bit is set, and FullFormOf(c), the
+#    full condition of the family of form c (c itself for any other).
 #
 # 2. flex runs with -b, and the build fails when its report counts more
 #    backing-up states than the ceiling (0: no backing up at all).
 #
 # The expanded source is <output> with the extension .l.
 if(CMAKE_SCRIPT_MODE_FILE)
-    # ---- script mode: SOURCE, EXPANDED, OUTPUT, BACKUP, FLEX, CEILING ----
+    # ---- script mode: SOURCE, EXPANDED, OUTPUT, BACKUP, FORMS, FLEX, CEILING ----
     file(READ ${SOURCE} text)
     # CMake lists split at ";" and keep brackets together: both are masked
     # while the text is handled as a list of lines.
@@ -40,6 +50,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(families "")
     set(forms "")
     set(groups "")
+    set(groupsDeclared 0)
     foreach(line IN LISTS lines)
         if(line MATCHES "^%families[ \t]+(.*)$")
             string(REGEX REPLACE "[ \t]+" ";" specs "${CMAKE_MATCH_1}")
@@ -55,6 +66,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
                 endif()
                 list(APPEND families ${family})
             endforeach()
+        elseif(line MATCHES "^%groups[ \t]+(.*)$")
+            string(STRIP "${CMAKE_MATCH_1}" named)
+            string(REGEX REPLACE "[ \t]+" ";" groups "${named}")
+            set(groupsDeclared 1)
         elseif(line MATCHES "^%form[ \t]+([A-Za-z0-9_]+)(.*)$")
             set(form ${CMAKE_MATCH_1})
             string(STRIP "${CMAKE_MATCH_2}" dropped)
@@ -65,10 +80,20 @@ if(CMAKE_SCRIPT_MODE_FILE)
                     message(FATAL_ERROR "${SOURCE}: form ${form}: bad group '${group}' (write -name)")
                 endif()
                 list(APPEND drops_${form} ${CMAKE_MATCH_1})
-                list(APPEND groups ${CMAKE_MATCH_1})
             endforeach()
             list(APPEND forms ${form})
         endif()
+    endforeach()
+    if(forms AND NOT groupsDeclared)
+        message(FATAL_ERROR "${SOURCE}: reduced forms need a %groups line")
+    endif()
+    foreach(form IN LISTS forms)
+        foreach(group IN LISTS drops_${form})
+            list(FIND groups ${group} known)
+            if(known EQUAL -1)
+                message(FATAL_ERROR "${SOURCE}: form ${form} leaves out '${group}', which %groups does not name")
+            endif()
+        endforeach()
     endforeach()
     set(reduced "")
     foreach(family IN LISTS families)
@@ -88,7 +113,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
         elseif(section EQUAL 0 AND line MATCHES "^%families")
             string(REPLACE ";" " " declared "${reduced}")
             set(line "%x ${declared}")
-        elseif(section EQUAL 0 AND line MATCHES "^%form")
+        elseif(section EQUAL 0 AND line MATCHES "^%(form|groups)")
             set(line "")
         elseif(section EQUAL 1 AND line MATCHES "^ /\\*")
             # A comment starts: its tag, if any, is the group of the rules
@@ -112,7 +137,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
             if(NOT (only STREQUAL "" AND group STREQUAL ""))
                 list(FIND groups "${only}${group}" known)
                 if(known EQUAL -1)
-                    message(FATAL_ERROR "${SOURCE}:${number}: no form leaves out group '${only}${group}'")
+                    message(FATAL_ERROR "${SOURCE}:${number}: no group '${only}${group}' in %groups")
                 endif()
             endif()
             set(conditions "")
@@ -151,6 +176,65 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(REPLACE "@SEMI@" ";" out "${out}")
     file(WRITE ${EXPANDED} "${out}")
 
+    # The forms header, for a scanner with families: per family, the form
+    # for each set of groups.
+    if(NOT families)
+        set(FORMS "")
+    endif()
+    get_filename_component(sourceName ${SOURCE} NAME)
+    get_filename_component(formsName "${FORMS}" NAME)
+    list(LENGTH groups cGroups)
+    math(EXPR cSets "1 << ${cGroups}")
+    string(REPLACE ";" " " groupNames "${groups}")
+    set(header "// ${formsName}: generated by cmake/FlexScanner.cmake from ${sourceName} (its\n")
+    string(APPEND header "// %families, %groups and %form lines); included by the scanner's own code\n")
+    string(APPEND header "// after the rules, where flex has defined the start conditions.\n")
+    foreach(family IN LISTS families)
+        set(entries "")
+        math(EXPR last "${cSets} - 1")
+        foreach(set RANGE ${last})
+            # The form that leaves out the most groups and none of the set.
+            set(best ${full_${family}})
+            set(bestDrops 0)
+            foreach(form IN LISTS forms)
+                set(fits 1)
+                set(index 0)
+                foreach(group IN LISTS groups)
+                    math(EXPR inSet "(${set} >> ${index}) & 1")
+                    list(FIND drops_${form} ${group} dropped)
+                    if(inSet AND NOT dropped EQUAL -1)
+                        set(fits 0)
+                    endif()
+                    math(EXPR index "${index} + 1")
+                endforeach()
+                list(LENGTH drops_${form} cDrops)
+                if(fits AND cDrops GREATER bestDrops)
+                    set(best ${family}${form})
+                    set(bestDrops ${cDrops})
+                endif()
+            endforeach()
+            list(APPEND entries ${best})
+        endforeach()
+        string(REPLACE ";" ", " entries "${entries}")
+        string(APPEND header "\n// The form of ${family} for a set of groups (bit 1 << i for the i-th of: ${groupNames}).\n")
+        string(APPEND header "[[maybe_unused]] static const int k${family}Forms[${cSets}] = {${entries}};\n")
+    endforeach()
+    string(APPEND header "\n// The full condition of a form's family; any other condition as it is.\n")
+    string(APPEND header "[[maybe_unused]] static int FullFormOf(int condition)\n{\n    switch (condition) {\n")
+    foreach(family IN LISTS families)
+        set(cases "")
+        foreach(form IN LISTS forms)
+            string(APPEND cases "case ${family}${form}: ")
+        endforeach()
+        if(cases)
+            string(APPEND header "    ${cases}return ${full_${family}};\n")
+        endif()
+    endforeach()
+    string(APPEND header "    default: return condition;\n    }\n}\n")
+    if(FORMS)
+        file(WRITE ${FORMS} "${header}")
+    endif()
+
     execute_process(COMMAND ${FLEX} -b --backup-file=${BACKUP} -o${OUTPUT} ${EXPANDED} RESULT_VARIABLE failed)
     if(failed)
         file(REMOVE ${OUTPUT})
@@ -187,10 +271,13 @@ function(recipline_flex_scanner name source output)
     endif()
     get_filename_component(source ${source} ABSOLUTE)
     string(REGEX REPLACE "\\.[^./]*$" "" stem ${output})
+    get_filename_component(sourceStem ${source} NAME_WE)
+    get_filename_component(outputDir ${output} DIRECTORY)
+    set(forms ${outputDir}/${sourceStem}_forms.h)
     add_custom_command(
         OUTPUT ${output}
-        BYPRODUCTS ${stem}.l ${stem}.backup
-        COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DEXPANDED=${stem}.l -DOUTPUT=${output} -DBACKUP=${stem}.backup
+        BYPRODUCTS ${stem}.l ${stem}.backup ${forms}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DEXPANDED=${stem}.l -DOUTPUT=${output} -DBACKUP=${stem}.backup -DFORMS=${forms}
                 -DFLEX=${FLEX_EXECUTABLE} -DCEILING=${arg_BACKING_UP_CEILING} -P ${RECIPLINE_FLEX_SCANNER_SCRIPT}
         MAIN_DEPENDENCY ${source}
         DEPENDS ${RECIPLINE_FLEX_SCANNER_SCRIPT}

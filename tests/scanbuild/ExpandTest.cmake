@@ -1,8 +1,10 @@
 # ExpandTest.cmake: the build step of the library's scanners
 # (cmake/FlexScanner.cmake) over the fixture Groups.l: the rules land in
 # the start conditions their families and tags give, the line numbers
-# stay, and the step fails on a reduced form named by hand, on a tag no
-# form knows, and on a count of backing-up states other than the ceiling.
+# stay, the forms header picks the smallest form for each set of groups,
+# and the step fails on a reduced form named by hand, on a group that the
+# groups line does not name, and on a count of backing-up states other
+# than the ceiling.
 # Run as cmake -DSCRIPT=... -DFLEX=... -DFIXTURE=... -DWORK=... -P.
 set(failures "")
 
@@ -10,7 +12,7 @@ set(failures "")
 function(run_step source ceiling)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DEXPANDED=${WORK}/out.l -DOUTPUT=${WORK}/out.cpp
-                -DBACKUP=${WORK}/out.backup -DFLEX=${FLEX} -DCEILING=${ceiling} -P ${SCRIPT}
+                -DBACKUP=${WORK}/out.backup -DFORMS=${WORK}/out_forms.h -DFLEX=${FLEX} -DCEILING=${ceiling} -P ${SCRIPT}
         RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_QUIET)
     # CMake wraps its messages: one blank for every run of blanks and line ends.
     string(REGEX REPLACE "[ \n]+" " " error "${error}")
@@ -40,7 +42,7 @@ if(NOT rc EQUAL 0)
 endif()
 file(READ ${WORK}/out.l expanded)
 foreach(line
-        "%x TOP_NOX TOP_PLAIN ANGLE_NOX ANGLE_PLAIN\n\n\n%%"
+        "%x TOP_NOX TOP_PLAIN ANGLE_NOX ANGLE_PLAIN\n\n\n\n%%"
         "<INITIAL,ANGLE>\"a\"+\"b\""
         "<INITIAL,TOP_NOX>\"c\""
         "<TOP_NOX,TOP_PLAIN>\"d\""
@@ -58,6 +60,18 @@ list(LENGTH expandedLines cExpanded)
 if(NOT cSource EQUAL cExpanded)
     fail("the expansion keeps the line count (${cSource} against ${cExpanded})")
 endif()
+# Groups x = 1, y = 2: none, x, y, both.
+file(READ ${WORK}/out_forms.h forms)
+foreach(line
+        "kTOPForms[4] = {TOP_PLAIN, INITIAL, TOP_NOX, INITIAL}"
+        "kANGLEForms[4] = {ANGLE_PLAIN, ANGLE, ANGLE_NOX, ANGLE}"
+        "case TOP_NOX: case TOP_PLAIN: return INITIAL"
+        "case ANGLE_NOX: case ANGLE_PLAIN: return ANGLE")
+    string(FIND "${forms}" "${line}" at)
+    if(at EQUAL -1)
+        fail("the forms header holds: ${line}")
+    endif()
+endforeach()
 file(READ ${WORK}/out.cpp generated)
 string(FIND "${generated}" "\"${FIXTURE}\"" atSource)
 string(FIND "${generated}" "\"${WORK}/out.l\"" atExpansion)
@@ -89,8 +103,15 @@ endif()
 string(REPLACE "[y]" "[z]" unknown "${fixture}")
 file(WRITE ${WORK}/unknown.l "${unknown}")
 run_step(${WORK}/unknown.l ${states})
-if(rc EQUAL 0 OR NOT err MATCHES "no form leaves out group 'z'")
+if(rc EQUAL 0 OR NOT err MATCHES "no group 'z' in %groups")
     fail("an unknown tag fails: ${err}")
+endif()
+
+string(REPLACE "%form _NOX -x" "%form _NOX -w" undeclared "${fixture}")
+file(WRITE ${WORK}/undeclared.l "${undeclared}")
+run_step(${WORK}/undeclared.l ${states})
+if(rc EQUAL 0 OR NOT err MATCHES "form _NOX leaves out 'w', which %groups does not name")
+    fail("a form leaving out an undeclared group fails: ${err}")
 endif()
 
 if(failures)
