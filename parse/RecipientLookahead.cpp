@@ -82,9 +82,9 @@ enum : uint32_t {
 
 // The marks kept per position, the bits of the groups (RecipientRuleGroup).
 enum : uint8_t {
-    kMarkDotWordRules = kGroupDotWord,  // a rule tagged [dot-word] matches here
+    kMarkDotWordRules = kGroupDotWord,    // a rule tagged [dot-word] matches here
     kMarkOtherRules = kGroupFarReaching,  // a rule tagged [far-reaching] matches here
-    kMarkAngleClose = kGroupAngleClose,  // the rule tagged [angle-close] matches here
+    kMarkAngleClose = kGroupAngleClose,   // the rule tagged [angle-close] matches here
 };
 
 // What follows a dotted word that ends before position h: the ends of the
