@@ -80,11 +80,11 @@ enum : uint32_t {
     kGwPart4 = 1u << 22,                //          namechar+ "@" dotchar
 };
 
-// The marks kept per position.
+// The marks kept per position, the bits of the groups (RecipientRuleGroup).
 enum : uint8_t {
-    kMarkDotWordRules = 1,  // a rule tagged [dot-word] matches here
-    kMarkOtherRules = 2,    // a rule tagged [far-reaching] matches here
-    kMarkAngleClose = 4,    // the rule tagged [angle-close] matches here
+    kMarkDotWordRules = kGroupDotWord,    // a rule tagged [dot-word] matches here
+    kMarkOtherRules = kGroupFarReaching,  // a rule tagged [far-reaching] matches here
+    kMarkAngleClose = kGroupAngleClose,   // the rule tagged [angle-close] matches here
 };
 
 // What follows a dotted word that ends before position h: the ends of the
@@ -398,11 +398,10 @@ void RecipientLookahead::MarkNow()
     m_budget.Spend();
 }
 
-RecipientRules RecipientLookahead::RulesAt(size_t at, bool bInAngle) const
+unsigned RecipientLookahead::GroupsAt(size_t at, bool bInAngle) const
 {
-    if (!m_bMarked || at == kNoTextPosition || at >= m_text.size()) return RecipientRules::kAll;
-    const uint8_t marks = static_cast<uint8_t>(m_marks[at / 2] >> (at % 2 * 4));
-    if (marks & kMarkDotWordRules) return RecipientRules::kAll;
-    if ((marks & kMarkOtherRules) || (bInAngle && (marks & kMarkAngleClose))) return RecipientRules::kNoDotWords;
-    return RecipientRules::kPlain;
+    if (!m_bMarked || at == kNoTextPosition || at >= m_text.size()) return kAllRecipientGroups;
+    const unsigned marks = (m_marks[at / 2] >> (at % 2 * 4)) & kAllRecipientGroups;
+    // The angle-close rule is no rule at top level.
+    return bInAngle ? marks : marks & ~static_cast<unsigned>(kGroupAngleClose);
 }

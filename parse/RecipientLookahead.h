@@ -33,12 +33,14 @@
 
 class RecipientFlexLexer;
 
-// The rule sets of the scanner's start conditions at top level and inside
-// angle brackets.
-enum class RecipientRules {
-    kAll,         // every rule (INITIAL, ANGLE)
-    kNoDotWords,  // all but the rules tagged [dot-word] (TOP_NODOT, ANGLE_NODOT)
-    kPlain,       // none tagged [dot-word] or [far-reaching] (TOP_PLAIN, ANGLE_PLAIN)
+// The groups of the scanner's far-reaching rules, as bits in the order of
+// the %groups line of recipient.l; the scanner takes the smallest form of
+// its start condition that keeps the groups set.
+enum RecipientRuleGroup : unsigned {
+    kGroupDotWord = 1,      // the rules tagged [dot-word] (only INITIAL and ANGLE keep them)
+    kGroupFarReaching = 2,  // [far-reaching] (also kept by TOP_NODOT and ANGLE_NODOT)
+    kGroupAngleClose = 4,   // [angle-close] (ANGLE and ANGLE_NODOT)
+    kAllRecipientGroups = 7,
 };
 
 // Marks, for every position of a text, which address rules can match
@@ -85,8 +87,9 @@ public:
     size_t TextLength() const { return m_text.size(); }
 
     // About to match at position at of the text (TextPositionAt): the
-    // rules to try. At kNoTextPosition, and before the marks, every rule.
-    RecipientRules RulesAt(size_t at, bool bInAngle) const;
+    // groups of rules that can match there (RecipientRuleGroup). At
+    // kNoTextPosition, and before the marks, every group.
+    unsigned GroupsAt(size_t at, bool bInAngle) const;
 
 private:
     void MarkNow();

@@ -37,7 +37,8 @@
 #include <string_view>
 #include <vector>
 
-// The groups of far-reaching rules, as bits.
+// The groups of far-reaching rules, as bits in the order of the %groups
+// line of Quote.l.
 enum QuoteLookaheadGroup : uint16_t {
     kGroupMail = 1,
     kGroupBars = 2,
