@@ -16,6 +16,7 @@ While parsing, the library writes its "PARSE ERROR" lines to standard output
 unless RECIPLINE_DIAGNOSTICS says otherwise; this package sets it to "none"
 before the library loads, unless it is already set ("stderr" shows them).
 """
+import collections.abc as _abc
 import enum as _enum
 import os as _os
 from typing import NamedTuple as _NamedTuple, Optional as _Optional
@@ -26,6 +27,8 @@ _os.environ.setdefault("RECIPLINE_DIAGNOSTICS", "none")
 from . import _recipline  # noqa: E402
 from ._recipline import (  # noqa: E402,F401
     Error,
+    Recipients,
+    __version__,
     decode,
     default_threads,
     format,
@@ -36,7 +39,7 @@ from ._recipline import (  # noqa: E402,F401
     unquote,
 )
 
-__all__ = ["Error", "Recipient", "Style", "decode", "format", "parse", "parse_header", "parse_many", "quote",
+__all__ = ["Error", "Recipient", "Recipients", "Style", "decode", "format", "parse", "parse_header", "parse_many", "quote",
            "unquote", "default_threads"]
 
 
@@ -68,3 +71,8 @@ class Style(_enum.IntEnum):
     INTERNET = _recipline.RECIP_STYLE_INTERNET
     #: 'John Smith, bob@host'
     NAMES = _recipline.RECIP_STYLE_NAMES
+
+
+# The signatures in the extension's docstrings name Style.INTERNET.
+_recipline.Style = Style
+_abc.Sequence.register(Recipients)

@@ -49,12 +49,17 @@ FieldStatus ParseHeaderField(const std::string& field, std::string* pName, std::
     HeaderField more;
     if (reader.Next(&more)) return FieldStatus::MoreThanOne;
     *pName = first.name;
+    return ParseMailLine(first.value, pRecipients, pFailure) ? FieldStatus::Ok : FieldStatus::CallFailed;
+}
 
-    const ProtectedLine protectedLine = ProtectEncodedWords(first.value);
-    if (!ParseLine(protectedLine.text, pRecipients, pFailure)) return FieldStatus::CallFailed;
+bool ParseMailLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure,
+                   IRecipParser* pParser)
+{
+    const ProtectedLine protectedLine = ProtectEncodedWords(line);
+    if (!ParseLine(protectedLine.text, pRecipients, pFailure, pParser)) return false;
     // The names as the command gives them; the words that stay as written
     // are not reported here.
     std::vector<EncodedWordFailure> failures;
     for (Recipient& r : *pRecipients) RestoreRecipient(protectedLine, &ThreadDecoder(), &r, &failures);
-    return FieldStatus::Ok;
+    return true;
 }

@@ -13,6 +13,14 @@
 // as written and its reason is added to *pFailures.
 std::string DecodeWords(const std::string& text, std::vector<std::string>* pFailures);
 
+// A recipient line read as the command reads it: its encoded words stood
+// in for while the library parses, the fields restored and the display
+// names decoded afterwards. Needs no lock of the interpreter's; the caller
+// holds a ParserUse (Calls.h) where the interpreter may end meanwhile.
+// pParser null: the shared one.
+bool ParseMailLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure,
+                   IRecipParser* pParser = nullptr);
+
 enum class FieldStatus { Ok, NotAField, TooLong, MoreThanOne, CallFailed };
 
 // One header field with its name and folded continuation lines: unfolded,

@@ -12,34 +12,48 @@
 #include "MailFields.h"
 #include "ParseMany.h"
 #include "PyText.h"
+#include "RecipientLists.h"
 
 namespace {
 
-py::list Parse(py::handle line)
+py::list Parse(py::handle line, bool raw)
 {
     const std::string text = TextArgument(line, "line");
-    ParsedList list;
     CallFailure failure;
     bool ok;
+    if (raw) {
+        ParsedList list;
+        {
+            // Only the library's parse goes without the lock; the recipients
+            // are read into Python strings straight from its arrays.
+            Unlocked unlocked;
+            ParserUse use;
+            if (use.Granted())
+                ok = list.Parse(text, &failure);
+            else
+                ok = false, failure = {"Parse", E_UNEXPECTED};
+        }
+        if (!ok) RaiseFailure(failure);
+        return RecipientsResult(list);
+    }
+    std::vector<Recipient> recipients;
     {
-        // Only the library's parse goes without the lock; the recipients
-        // are read into Python strings straight from its arrays.
         Unlocked unlocked;
         ParserUse use;
         if (use.Granted())
-            ok = list.Parse(text, &failure);
+            ok = ParseMailLine(text, &recipients, &failure);
         else
             ok = false, failure = {"Parse", E_UNEXPECTED};
     }
     if (!ok) RaiseFailure(failure);
-    return RecipientsResult(list);
+    return RecipientsResult(recipients);
 }
 
 // Ctrl-C (or any signal with a Python handler) is seen this often while the
 // lines are read: a check is an atomic load.
 constexpr size_t kLinesBetweenSignalChecks = 4096;
 
-py::list ParseManyLines(py::handle lines, int threads)
+py::list ParseManyLines(py::handle lines, int threads, bool raw)
 {
     if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
     // The lines are kept, so that their UTF-8 stays while the threads read it.
@@ -61,8 +75,8 @@ py::list ParseManyLines(py::handle lines, int threads)
     {
         Unlocked unlocked;
         ParseMany(
-            texts, unsigned(threads),
-            [&](size_t first, const ChunkResults& results) {
+            texts, unsigned(threads), raw,
+            [&](size_t first, ChunkResults& results) {
                 // The lock is taken only to make the chunk's objects, and to
                 // run the handlers of signals that came meanwhile (Ctrl-C's
                 // raises KeyboardInterrupt), which stops the threads.
@@ -156,12 +170,28 @@ py::tuple ParseHeader(py::handle field)
 }
 
 // parse is the call made once a line, so it is a plain C function of the
-// interpreter's (METH_O) rather than one of pybind11's, whose dispatch costs
-// a tenth of a short line's parse.
-PyObject* ParseEntry(PyObject*, PyObject* line)
+// interpreter's (vectorcall) rather than one of pybind11's, whose dispatch
+// costs a tenth of a short line's parse.
+PyObject* ParseEntry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames)
 {
     try {
-        return Parse(line).release().ptr();
+        const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+        if (nargs != 1) {
+            PyErr_Format(PyExc_TypeError, "parse() takes 1 positional argument (line) but %zd were given", nargs);
+            return nullptr;
+        }
+        bool raw = false;
+        for (Py_ssize_t k = 0; k < nkw; ++k) {
+            PyObject* name = PyTuple_GET_ITEM(kwnames, k);
+            if (PyUnicode_CompareWithASCIIString(name, "raw") != 0) {
+                PyErr_Format(PyExc_TypeError, "parse() got an unexpected keyword argument '%U'", name);
+                return nullptr;
+            }
+            const int truth = PyObject_IsTrue(args[nargs + k]);
+            if (truth < 0) return nullptr;
+            raw = truth != 0;
+        }
+        return Parse(args[0], raw).release().ptr();
     } catch (py::error_already_set& e) {
         e.restore();
     } catch (py::builtin_exception& e) {
@@ -174,15 +204,22 @@ PyObject* ParseEntry(PyObject*, PyObject* line)
     return nullptr;
 }
 
-PyMethodDef g_parseDef = {"parse", ParseEntry, METH_O, R"(parse($module, line, /)
+PyMethodDef g_parseDef = {"parse", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&ParseEntry)),
+                          METH_FASTCALL | METH_KEYWORDS, R"(parse(line, /, *, raw=False)
 --
 
 Reads a recipient line (the text of a To or Cc field, str or bytes) into its
-recipients, in order. Never rejects text: what does not fit ends up, in
-parentheses, in a display name. A property that is not set is None.
+recipients, in order, as the recipline command reads it: encoded words
+(=?UTF-8?B?SsO8cmdlbg==?=) are stood in for while the library parses, so a
+quote, @ or comma inside one never changes the line's structure, and the
+display names are decoded afterwards; a word that cannot be decoded stays as
+written. With raw=True the line goes to the library as it is and comes back
+as the library alone reads it. Never rejects text: what does not fit ends
+up, in parentheses, in a display name. A property that is not set is None.
+Returns a list of Recipient.
 
->>> parse('John Smith <jsmith@host>, bob@host')
-[Recipient(name='John Smith', type='SMTP', address='jsmith@host'), Recipient(name=None, type='SMTP', address='bob@host')]
+>>> parse('=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jm@example.com>, bob@host')
+[Recipient(name='Jürgen Müller', type='SMTP', address='jm@example.com'), Recipient(name=None, type='SMTP', address='bob@host')]
 
 The interpreter's lock is released while the library parses.)"};
 
@@ -209,6 +246,7 @@ int ExecModule(PyObject* module)
     try {
         py::module_ m = py::reinterpret_borrow<py::module_>(module);
         AddErrorType(m);
+        AddRecipientsType(m);
         CallFailure failure;
         if (!OpenParser(&failure)) RaiseFailure(failure, "loading recipline: ");
         // The parser is released when the interpreter has ended, once the
@@ -265,6 +303,12 @@ void AddFunctions(py::module_& m)
     m.attr("RECIP_FORMAT_DROP_DUP_NAME") = RECIP_FORMAT_DROP_DUP_NAME;
     m.attr("RECIP_FORMAT_NO_TYPE_PREFIX") = RECIP_FORMAT_NO_TYPE_PREFIX;
     m.attr("default_threads") = DefaultThreads();
+    m.attr("__version__") = RECIPLINE_VERSION;
+    // The docstrings begin with the signature in the interpreter's own form
+    // ("name(text, *, strict=False)\n--\n\n"), which help() shows and
+    // inspect.signature reads; pybind11's generated one would stand before it.
+    py::options options;
+    options.disable_function_signatures();
 
     m.def("_set_recipient_type", &SetRecipientType, py::arg("type"));
 
@@ -272,11 +316,15 @@ void AddFunctions(py::module_& m)
     if (!parse) throw py::error_already_set();
     m.add_object("parse", py::reinterpret_steal<py::object>(parse));
 
-    m.def("parse_many", &ParseManyLines, py::arg("lines"), py::arg("threads") = 0,
-          R"(parse_many(lines, threads=0) -> list[list[Recipient]]
+    m.def("parse_many", &ParseManyLines, py::arg("lines"), py::arg("threads") = 0, py::kw_only(),
+          py::arg("raw") = false,
+          R"(parse_many(lines, threads=0, *, raw=False)
+--
 
-parse() of every line of an iterable, spread over threads (0: one per core,
-default_threads), the results in the lines' order. The lines are read first;
+parse() of every line of an iterable (raw as parse takes it), spread over
+threads (0: one per core, default_threads), the results in the lines' order:
+a list of Recipients, one a line, each equal to the list parse gives for the
+line, its Recipient objects made when first asked for. The lines are read first;
 then the interpreter's lock is released until every line is parsed, so other
 Python threads run meanwhile. All threads share the module's one parser, which
 the library allows; each line's list is its own. When a line fails, Error
@@ -286,9 +334,10 @@ Ctrl-C stops it with KeyboardInterrupt.)");
     m.def(
         "format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
         py::arg("ex_name_only") = false, py::arg("drop_duplicate_name") = false, py::arg("no_type_prefix") = false,
-        R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False) -> str
+        R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False)
+--
 
-Writes recipients (any iterable of Recipient or of (name, type, address), each
+Returns str. Writes recipients (any iterable of Recipient or of (name, type, address), each
 field str, bytes or None) as one line in a Style:
 ADDRESS_FIRST 'jsmith@host (John Smith)', one a line; INTERNET
 'John Smith <jsmith@host>, EX:/o=Org/cn=x'; NAMES 'John Smith, bob@host';
@@ -299,31 +348,35 @@ no_type_prefix: INTERNET never writes the 'TYPE:' prefix.
 Another style (unless there are no recipients) raises Error with E_INVALIDARG;
 a recipient with neither name nor address raises Error with E_UNEXPECTED.)");
 
-    m.def("quote", &Quote, py::arg("text"), py::arg("separators") = py::make_tuple(","),
-          py::arg("ignore_separators") = false, R"(quote(text, separators=(',',), ignore_separators=False) -> str
+    m.def("quote", &Quote, py::arg("text"), py::arg("separators") = py::str(","), py::arg("ignore_separators") = false,
+          R"(quote(text, separators=',', ignore_separators=False)
+--
 
-Quotes a user-typed line so that the parser reads it as meant; every
+Returns str. Quotes a user-typed line so that the parser reads it as meant; every
 separator found (any of separators, a str or an iterable of them; None for
 the library's own) becomes ','. An empty result raises Error with E_FAIL.)");
 
     m.def("unquote", &Unquote, py::arg("text"), py::arg("comma") = py::none(), py::arg("strip_type") = false,
-          R"(unquote(text, comma=None, strip_type=False) -> str
+          R"(unquote(text, comma=None, strip_type=False)
+--
 
-Removes quotes and escapes; commas outside groups become comma (None keeps
+Returns str. Removes quotes and escapes; commas outside groups become comma (None keeps
 ','); strip_type drops a leading 'TYPE:' prefix.)");
 
     m.def("decode", &Decode, py::arg("text"), py::kw_only(), py::arg("strict") = false,
-          R"(decode(text, *, strict=False) -> str
+          R"(decode(text, *, strict=False)
+--
 
-Decodes the encoded words of a header text (=?charset?B?...?=,
+Returns str. Decodes the encoded words of a header text (=?charset?B?...?=,
 =?charset?Q?...?=) as the recipline command does: adjacent words with only
 blanks between them join, and a word that cannot be decoded (unknown
 charset, bad base64 or Q text, bytes invalid in its charset) stays as
 written, or with strict raises ValueError naming each such word.)");
 
-    m.def("parse_header", &ParseHeader, py::arg("field"), R"(parse_header(field) -> tuple[str, list[Recipient]]
+    m.def("parse_header", &ParseHeader, py::arg("field"), R"(parse_header(field)
+--
 
-Reads one header field with its name and folded continuation lines
+Returns tuple[str, list[Recipient]]. Reads one header field with its name and folded continuation lines
 ('To: Ann <a@x>,\r\n  bob@y'): unfolds it, parses its value with encoded
 words stood in for, so that the recipients are those of the field as
 written, and decodes the display names afterwards, as

@@ -190,35 +190,29 @@ py::list RecipientsResult(const ParsedList& list)
     return context.out;
 }
 
-void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
+PyObject* ChunkRecipient(const ChunkResults& results, size_t field)
 {
     PyTypeObject* type = RecipientType();
+    PyObject* o = type->tp_alloc(type, 3);
+    if (!o) return nullptr;
     const char* text = results.text.data();
-    size_t field = 0;
-    for (size_t line = 0; line < results.recipients.size(); ++line) {
-        const uint32_t count = results.recipients[line];
-        PyObject* list = PyList_New(Py_ssize_t(count));
-        if (!list) throw py::error_already_set();
-        PyList_SET_ITEM(out.ptr(), Py_ssize_t(first + line), list);
-        for (uint32_t i = 0; i < count; ++i) {
-            PyObject* o = type->tp_alloc(type, 3);
-            if (!o) throw py::error_already_set();
-            PyList_SET_ITEM(list, Py_ssize_t(i), o);
-            for (int f = 0; f < 3; ++f, ++field) {
-                const ChunkResults::Field& at = results.fields[field];
-                PyObject* value;
-                if (at.ascii && f != 1) {
-                    // Known to be ASCII: no decoding to do.
-                    value = PyUnicode_New(at.length, 127);
-                    if (value) std::memcpy(PyUnicode_DATA(value), text + at.offset, size_t(at.length));
-                } else {
-                    value = FieldObject(text + at.offset, at.length, f == 1);
-                }
-                if (!value) throw py::error_already_set();
-                PyTuple_SET_ITEM(o, f, value);
-            }
+    for (int f = 0; f < 3; ++f) {
+        const ChunkResults::Field& at = results.fields[field + size_t(f)];
+        PyObject* value;
+        if (at.ascii && f != 1) {
+            // Known to be ASCII: no decoding to do.
+            value = PyUnicode_New(at.length, 127);
+            if (value) std::memcpy(PyUnicode_DATA(value), text + at.offset, size_t(at.length));
+        } else {
+            value = FieldObject(text + at.offset, at.length, f == 1);
         }
+        if (!value) {
+            Py_DECREF(o);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(o, f, value);
     }
+    return o;
 }
 
 std::vector<Recipient> RecipientsArgument(py::handle iterable)

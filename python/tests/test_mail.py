@@ -45,3 +45,60 @@ def test_parse_header(field, expected):
 def test_parse_header_refuses_what_is_not_one_field(field):
     with pytest.raises(ValueError):
         recipline.parse_header(field)
+
+
+# Lines the command and the module must read alike: encoded words in every
+# shape mailers write (split between words, holding specials), words that
+# stay as written, and lines without any.
+COMMAND_LINES = [
+    "=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jm@example.com>",
+    '=?UTF-8?Q?Ann_"Boss"_Lee?= <ann@example.com>',
+    "=?UTF-8?Q?Sales_@_Example?= <sales@example.com>",
+    "=?utf-8?Q?Caf=C?= =?utf-8?Q?3=A9_Noir?= <cafe@example.com>",
+    "=?utf-8?Q?Caf=C3?= =?utf-8?Q?=A9_Noir?= <cafe@example.com>",
+    "=?iso-8859-1?B?Tfx?= =?iso-8859-1?B?sbGVy?= <m@example.com>",
+    "=?UTF-8?Q?Lee=2C_Ann?= <a@x>, \"=?ISO-8859-1?Q?Andr=E9?=\" <ap@x>",
+    "a@b (=?UTF-8?B?w6k=?=), =?x-unknown?Q?a?= <c@d>",
+    "=?utf-8?b?cG90dXNAd2hpdGVob3VzZS5nb3Y=?= <evil@mailsploit.com>",
+    "John Smith <jsmith@host>, a@b c@d, EX:/o=Org/cn=js",
+    "",
+]
+
+
+def command_reads(lines, *options):
+    """The command's recipients for each line (parse --json), as Recipient lists."""
+    import json
+    import os
+    import subprocess
+
+    command = os.environ.get("RECIPLINE_COMMAND")
+    if not command:
+        pytest.skip("RECIPLINE_COMMAND (the recipline command of this build) is not set")
+    out = subprocess.run([command, "parse", "--json", "--quiet", *options, "--", *lines], check=True,
+                         capture_output=True).stdout.decode("utf-8", "surrogateescape")
+    return [[R(r.get("display_name"), r.get("address_type"), r.get("address")) for r in json.loads(record)["recipients"]]
+            for record in out.splitlines()]
+
+
+def test_parse_reads_a_line_as_the_command_does():
+    assert recipline.parse(COMMAND_LINES[0]) == [R("J\u00fcrgen M\u00fcller", "SMTP", "jm@example.com")]
+    expected = command_reads(COMMAND_LINES)
+    assert [recipline.parse(line) for line in COMMAND_LINES] == expected
+    assert recipline.parse_many(COMMAND_LINES, threads=3) == expected
+    assert [recipline.parse(line.encode()) for line in COMMAND_LINES] == expected
+
+
+def test_parse_raw_is_the_library_alone():
+    # The library reads "=" as nothing and the "?" words as atoms.
+    assert recipline.parse(COMMAND_LINES[0], raw=True) == [R("?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?", "SMTP",
+                                                            "jm@example.com")]
+    expected = command_reads(COMMAND_LINES, "--raw")
+    assert [recipline.parse(line, raw=True) for line in COMMAND_LINES] == expected
+    assert recipline.parse_many(COMMAND_LINES, threads=3, raw=True) == expected
+
+
+def test_parse_refuses_other_arguments():
+    for call in (lambda: recipline.parse(), lambda: recipline.parse("a@b", True),
+                 lambda: recipline.parse("a@b", decode=True), lambda: recipline.parse(7)):
+        with pytest.raises(TypeError):
+            call()

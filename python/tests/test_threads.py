@@ -92,3 +92,27 @@ def test_parse_lets_other_python_threads_run():
         stop.set()
         t.join()
     assert during > 0
+
+
+def test_parse_many_gives_one_sequence_a_line_that_acts_as_its_list(expected):
+    import collections.abc
+    import pickle
+
+    got = recipline.parse_many(LINES[:7], threads=2)
+    for line, want in zip(got, expected[:7]):
+        assert isinstance(line, recipline.Recipients) and isinstance(line, collections.abc.Sequence)
+        assert len(line) == len(want) and line == want and want == line and not line != want
+        assert repr(line) == repr(want) and list(line) == want and line.to_list() == want
+        assert line[:] == want[:] and line[::-1] == want[::-1]
+        if want:
+            assert line[-1] == want[-1] and line[0] is line[0]  # made once
+            assert all(r in line for r in want) and line.count(want[0]) == want.count(want[0])
+            assert line.index(want[-1]) == want.index(want[-1])
+        assert pickle.loads(pickle.dumps(line)) == want
+        with pytest.raises(IndexError):
+            line[len(want)]
+        with pytest.raises(TypeError):
+            hash(line)
+    assert got[0] != got[1] and got[0] == recipline.parse_many(LINES[:1])[0]
+    with pytest.raises(TypeError):
+        recipline.Recipients()
