@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "CheckScripts.h"
+#include "EncodedWords.h"
 #include "LenientWords.h"
 #include "Utf8.h"
 
@@ -369,13 +370,16 @@ namespace {
 
 // Address text of the line that the library kept neither as an address
 // nor in a name ("alice@x(<bob@y>" gives alice@x alone): what one reader
-// shows and another drops. Encoded words are left out; their text is
-// checked once decoded, in the name.
+// shows and another drops. Encoded words are left out, whole, whatever
+// specials their text holds; their text is checked once decoded, in the
+// name.
 void DroppedAddresses(const std::vector<Recipient>& recipients, const std::string& line,
                       std::vector<CheckFinding>* pFindings)
 {
     if (recipients.empty()) return;
-    for (const std::string& found : AddressesIn(line)) {
+    const ProtectedLine withoutWords = ProtectEncodedWords(line);
+    for (std::string found : AddressesIn(withoutWords.text)) {
+        found = RestoreEncodedWords(found, withoutWords);
         if (found.find("=?") != std::string::npos) continue;
         bool kept = false;
         size_t owner = 0;

@@ -1,7 +1,7 @@
-// EncodedWords: the command's stand-ins and decoder over any text. Standing
-// the words in keeps every byte that shapes a recipient line where it was
-// (so the library sees the line's structure), restoring gives the line
-// back, and decoding keeps UTF-8 valid and every failed word whole. The
+// EncodedWords: the command's stand-ins and decoder over any text. Only
+// encoded words are stood in for, each whole by its own syntax (so the
+// library sees the structure of the line around them), restoring gives the
+// line back, and decoding keeps UTF-8 valid and every failed word whole. The
 // library parses and formats the protected line between standing in and
 // restoring, and each recipient must come back as it does from the line
 // whose words are atoms made with a letter found nowhere in the line
@@ -18,14 +18,20 @@ using namespace fuzz;
 
 namespace {
 
-// The bytes that separate recipients or shape an address, in order.
-std::string Structure(const std::string& text)
+// True when word is an encoded word by its syntax, =?charset[*language]?
+// B|Q?text?= with printable ASCII between, four "?" in all (the charset,
+// language and text hold none); after a backslash it comes without its "=".
+bool IsWordSyntax(const std::string& word)
 {
-    std::string out;
-    for (char c : text) {
-        if (std::strchr(" \t\"\\()<>,;:@[]", c) && c != '\0') out += c;
+    const size_t skip = word.compare(0, 2, "=?") == 0 ? 1 : 0;
+    if (word.size() < 6 + skip || word[skip] != '?' || word.compare(word.size() - 2, 2, "?=") != 0) return false;
+    size_t marks = 0;
+    for (size_t i = skip; i < word.size(); ++i) {
+        if (word[i] <= ' ' || word[i] >= 0x7F) return false;
+        marks += word[i] == '?';
     }
-    return out;
+    const size_t encoding = word.find('?', skip + 1) + 1;
+    return marks == 4 && word[encoding] != '\0' && std::strchr("BbQq", word[encoding]) && word[encoding + 1] == '?';
 }
 
 // The line with its words replaced by atoms "e" Z "w" Z i "x", Z a letter
@@ -151,15 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const ProtectedLine protectedLine = ProtectEncodedWords(text);
-    FUZZ_CHECK(Structure(protectedLine.text) == Structure(text),
-               "stand-ins moved a separator in \"" + Printable(text) + "\"");
     FUZZ_CHECK(RestoreEncodedWords(protectedLine.text, protectedLine) == text,
                "restoring does not give back \"" + Printable(text) + "\"");
-    for (const std::string& word : protectedLine.words) {
-        const bool whole = word.compare(0, 2, "=?") == 0;
-        FUZZ_CHECK((whole && word.size() >= 7) || (word[0] == '?' && word.size() >= 6),
-                   "a stand-in for \"" + Printable(word) + "\"");
-    }
+    for (const std::string& word : protectedLine.words)
+        FUZZ_CHECK(IsWordSyntax(word), "a stand-in for \"" + Printable(word) + "\", which is no encoded word");
 
     // The library between standing in and restoring. A host hands over a
     // zero-terminated string: the line ends at the first zero byte.

@@ -17,15 +17,14 @@ struct Word {
 
 bool IsCharsetByte(unsigned char c)
 {
-    return std::isalnum(c) || std::strchr("-_.!#$%&'+^`{|}~", c) != nullptr;
+    return c != 0 && (std::isalnum(c) || std::strchr("-_.!#$%&'+^`{|}~", c) != nullptr);
 }
 
-// The bytes an encoded text may hold here: printable ASCII but for "?" and
-// the bytes that separate recipients or shape an address, so that standing
-// a word in never hides one of those.
+// The bytes an encoded text may hold: printable ASCII but for "?". A word
+// is one by this syntax alone, whatever specials its text holds.
 bool IsPayloadByte(unsigned char c)
 {
-    return c > 0x20 && c < 0x7F && std::strchr("?\"\\()<>,;:@[]", c) == nullptr;
+    return c > 0x20 && c < 0x7F && c != '?';
 }
 
 // Matches an encoded word starting at pos ("=?" there).
@@ -85,28 +84,53 @@ int Base64Value(unsigned char c)
     return -1;
 }
 
-// Base64; the padding may be left out, as many mailers do, but what is
-// there must be in its place.
-bool DecodeB(const std::string& payload, std::string* pBytes)
+// How the base64 texts of adjacent words read together meet at a word's
+// end that leaves a quantum open: Continue carries its bits into the next
+// word (a writer that split the text anywhere); Rule does so only where
+// one character is left over or the bits left over are not all zero, and
+// ends the quantum there otherwise (a writer that left out the padding of
+// each word ends every word so).
+enum class Quanta { Rule, Continue };
+
+// Base64 of one word, or of adjacent words read as one text. The padding
+// may be left out, as many mailers do, but what is there must close its
+// quantum, at the end of a word.
+bool DecodeB(const std::vector<const std::string*>& payloads, Quanta quanta, std::string* pBytes)
 {
-    size_t n = payload.size();
-    while (n > 0 && payload[n - 1] == '=') --n;
-    if (payload.size() - n > 2 || n % 4 == 1) return false;
-    if (payload.size() != n && payload.size() % 4 != 0) return false;
     pBytes->clear();
     unsigned bits = 0;
-    int count = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int v = Base64Value(static_cast<unsigned char>(payload[i]));
-        if (v < 0) return false;
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            *pBytes += static_cast<char>((bits >> count) & 0xFF);
+    int count = 0;      // bits not yet made a byte
+    unsigned open = 0;  // characters of the open quantum
+    for (size_t w = 0; w < payloads.size(); ++w) {
+        const std::string& payload = *payloads[w];
+        size_t n = payload.size();
+        while (n > 0 && payload[n - 1] == '=') --n;
+        const size_t padding = payload.size() - n;
+        for (size_t i = 0; i < n; ++i) {
+            int v = Base64Value(static_cast<unsigned char>(payload[i]));
+            if (v < 0) return false;
+            bits = (bits << 6) | static_cast<unsigned>(v);
+            count += 6;
+            open = (open + 1) % 4;
+            if (count >= 8) {
+                count -= 8;
+                *pBytes += static_cast<char>((bits >> count) & 0xFF);
+            }
         }
+        bool closes = padding > 0;
+        if (closes) {
+            if (open < 2 || (open + padding) % 4 != 0) return false;
+        } else if (w + 1 < payloads.size() && open >= 2 && quanta == Quanta::Rule) {
+            closes = (bits & ((1u << count) - 1)) == 0;
+        }
+        if (closes) bits = 0, count = 0, open = 0;
     }
-    return true;
+    return open != 1;
+}
+
+bool DecodeB(const std::string& payload, std::string* pBytes)
+{
+    return DecodeB({&payload}, Quanta::Rule, pBytes);
 }
 
 int HexValue(unsigned char c)
@@ -281,47 +305,79 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
     std::vector<Word> words = FindWords(text);
     if (words.empty()) return text;
 
-    // Each word's bytes, or why it has none.
+    // Each word's bytes read alone, or why they cannot be.
     const size_t n = words.size();
     std::vector<std::string> bytes(n), decoded(n), reason(n);
-    std::vector<bool> ok(n, false);
+    std::vector<bool> readAlone(n, false), ok(n, false);
     for (size_t i = 0; i < n; ++i) {
-        bool good =
+        readAlone[i] =
             words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
-        if (!good)
+        if (!readAlone[i])
             reason[i] =
                 words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
     }
-    // Runs of adjacent words of one charset are converted together; when a
-    // run as a whole does not convert, each of its words is tried alone.
+    auto fail = [&](size_t k, CharsetResult result) {
+        reason[k] = result == CharsetResult::UnknownCharset ? "unknown charset \"" + words[k].charset + "\""
+                                                            : "bytes that are not text in " + words[k].charset;
+    };
     for (size_t i = 0; i < n;) {
-        if (!reason[i].empty()) {
-            ++i;
-            continue;
-        }
+        // A run: adjacent words of one charset and one encoding.
         size_t j = i + 1;
-        while (j < n && reason[j].empty() && SameCharset(words[j].charset, words[i].charset) &&
+        while (j < n && words[j].encoding == words[i].encoding && SameCharset(words[j].charset, words[i].charset) &&
                OnlyBlanks(text, words[j - 1].end, words[j].begin)) {
             ++j;
         }
-        std::string joined;
-        for (size_t k = i; k < j; ++k) joined += bytes[k];
-        std::string utf8;
-        CharsetResult result = m_pConverter->ToUtf8(words[i].charset, joined, &utf8);
-        if (result == CharsetResult::Ok) {
-            decoded[i] = utf8;
-            for (size_t k = i; k < j; ++k) ok[k] = true;
-        } else {
-            for (size_t k = i; k < j; ++k) {
-                result = j - i == 1 ? result : m_pConverter->ToUtf8(words[k].charset, bytes[k], &decoded[k]);
-                if (result == CharsetResult::Ok) {
-                    ok[k] = true;
-                } else if (result == CharsetResult::UnknownCharset) {
-                    reason[k] = "unknown charset \"" + words[k].charset + "\"";
-                } else {
-                    reason[k] = "bytes that are not text in " + words[k].charset;
+        // Its texts read as one text, so that an escape, a base64 quantum
+        // or a character split between words comes out whole.
+        if (j - i > 1) {
+            std::vector<std::string> readings;
+            std::string joined;
+            if (words[i].encoding == 'Q') {
+                for (size_t k = i; k < j; ++k) joined += words[k].payload;
+                if (DecodeQ(std::string(joined), &joined)) readings.push_back(joined);
+            } else {
+                std::vector<const std::string*> payloads;
+                for (size_t k = i; k < j; ++k) payloads.push_back(&words[k].payload);
+                for (Quanta quanta : {Quanta::Rule, Quanta::Continue}) {
+                    if (DecodeB(payloads, quanta, &joined) && (readings.empty() || readings[0] != joined))
+                        readings.push_back(joined);
                 }
             }
+            CharsetResult result = CharsetResult::Invalid;
+            for (const std::string& reading : readings) {
+                result = m_pConverter->ToUtf8(words[i].charset, reading, &decoded[i]);
+                if (result != CharsetResult::Invalid) break;
+            }
+            if (result != CharsetResult::Invalid) {
+                for (size_t k = i; k < j; ++k) {
+                    ok[k] = result == CharsetResult::Ok;
+                    if (!ok[k]) fail(k, result);
+                }
+                i = j;
+                continue;
+            }
+        }
+        // Else each word's text read alone: those that read are converted
+        // together (a character may be split between words that each hold
+        // whole bytes), and when they do not convert so, each alone.
+        for (size_t k = i; k < j;) {
+            if (!readAlone[k]) {
+                ++k;
+                continue;
+            }
+            size_t m = k + 1;
+            while (m < j && readAlone[m]) ++m;
+            std::string together;
+            for (size_t l = k; l < m; ++l) together += bytes[l];
+            const CharsetResult result = m_pConverter->ToUtf8(words[k].charset, together, &decoded[k]);
+            for (size_t l = k; l < m; ++l) {
+                const CharsetResult alone = result == CharsetResult::Ok || m - k == 1
+                                                ? result
+                                                : m_pConverter->ToUtf8(words[l].charset, bytes[l], &decoded[l]);
+                ok[l] = alone == CharsetResult::Ok;
+                if (!ok[l]) fail(l, alone);
+            }
+            k = m;
         }
         i = j;
     }

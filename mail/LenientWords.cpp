@@ -187,17 +187,19 @@ std::string ReadWordsLeniently(const std::string& text, std::vector<LenientWord>
     size_t pos = 0;
     // The run of words being read: those parted only by blanks, of one
     // charset and encoding, whose texts join before they are decoded (a
-    // mailer may split a character, or a Q escape, between two words).
-    std::string runWords, runCharset, runBytes, runQ;
+    // mailer may split a character, a Q escape or a base64 quantum between
+    // two words; padding at a word's end closes its quantum).
+    std::string runWords, runCharset, runBytes, runQ, runB;
     char runEncoding = 0;
     auto endRun = [&]() {
         if (runWords.empty()) return;
-        const std::string leniently = CharsetLeniently(runCharset, runBytes + QLeniently(runQ));
+        const std::string leniently = CharsetLeniently(runCharset, runBytes + Base64Leniently(runB) + QLeniently(runQ));
         if (pWords) pWords->push_back({runWords, leniently});
         out += leniently;
         runWords.clear();
         runBytes.clear();
         runQ.clear();
+        runB.clear();
     };
     while (pos < text.size()) {
         std::string charset, payload;
@@ -226,7 +228,11 @@ std::string ReadWordsLeniently(const std::string& text, std::vector<LenientWord>
         if (q) {
             runQ += payload;
         } else {
-            runBytes += Base64Leniently(payload);
+            runB += payload;
+            if (!payload.empty() && payload.back() == '=') {
+                runBytes += Base64Leniently(runB);
+                runB.clear();
+            }
         }
         pos += length;
     }

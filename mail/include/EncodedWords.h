@@ -9,9 +9,11 @@
 // words back (RestoreEncodedWords), and only then are display names decoded
 // (EncodedWordDecoder). The recipients and their addresses are therefore
 // those the library finds in the undecoded line: a decoded "," "<" ">" or
-// "@" is text of the name, never a separator or an address. A word holds no
-// blank, quote, parenthesis, angle bracket, comma, semicolon, colon, @ or
-// square bracket, so standing it in removes no separator from the line.
+// "@" is text of the name, never a separator or an address. A word is one
+// by its own syntax alone (its text any printable ASCII but "?"), whatever
+// specials that text holds: a quote, parenthesis, angle bracket, comma,
+// semicolon, colon or @ in it is stood in for with the rest of the word,
+// so it is text of the word and never structure of the line.
 //
 // A decoder uses one CharsetConverter and belongs to one thread at a time;
 // the free functions may be called from any thread.
@@ -71,12 +73,18 @@ public:
     explicit EncodedWordDecoder(CharsetConverter* pConverter) : m_pConverter(pConverter) {}
 
     // Decodes every encoded word of text, which is otherwise left as it is.
-    // Adjacent words separated only by blanks join: the blanks go, and
-    // words of one charset are converted together, so that a character
-    // whose bytes were split between two words comes out whole. A word
-    // that cannot be decoded (unknown charset, bad base64 or Q text, bytes
-    // invalid in its charset) stays as written, whole, and is added to
-    // *pFailures.
+    // Adjacent words separated only by blanks join: the blanks go. The
+    // texts of adjacent words of one charset and one encoding are read as
+    // one text before they are converted, so that a Q escape, a base64
+    // quantum or a character split between them comes out whole; a base64
+    // word that ends a quantum (with its padding, or without it, its last
+    // bits all zero) ends it there. When such a run does not read or
+    // convert as one, each word's text is read alone, and those that read
+    // are converted together or else each alone (words of whole bytes may
+    // still split a character). Words of different charsets or encodings
+    // are decoded apart. A word that cannot be decoded (unknown charset,
+    // bad base64 or Q text, bytes invalid in its charset) stays as
+    // written, whole, and is added to *pFailures.
     std::string Decode(const std::string& text, std::vector<EncodedWordFailure>* pFailures);
 
 private:

@@ -21,8 +21,8 @@ struct LenientWord {
 
 // The text with each encoded word in it replaced by its lenient reading;
 // words parted only by blanks join, and the texts of adjacent words of one
-// charset and encoding are decoded together (a Q escape or a character may
-// be split between them). The words are added to *pWords, when not null.
+// charset and encoding are decoded together (a Q escape, a base64 quantum
+// or a character may be split between them). The words are added to *pWords, when not null.
 std::string ReadWordsLeniently(const std::string& text, std::vector<LenientWord>* pWords);
 
 #endif
