@@ -109,6 +109,7 @@ bool HeaderReader::Next(HeaderField* pField)
             m_bInHeader = true;
             m_messageOffset = m_lineOffset;
             ++m_messages;
+            if (m_messageBegins) m_messageBegins(m_messages - 1, m_messageOffset);
             continue;
         }
         if (!m_bHaveLine && !ReadLine(true)) {
@@ -118,7 +119,10 @@ bool HeaderReader::Next(HeaderField* pField)
         }
         m_bHaveLine = false;
         const bool firstOfMessage = m_input != HeaderInput::Fields && m_lineOffset == m_messageOffset;
-        if (m_lineNumber == 1 && m_input != HeaderInput::Fields) m_messages = 1;
+        if (m_lineNumber == 1 && m_input != HeaderInput::Fields) {
+            m_messages = 1;
+            if (m_messageBegins) m_messageBegins(0, 0);
+        }
         if (m_line.empty()) {
             if (m_input == HeaderInput::Fields) continue;
             if (m_input == HeaderInput::Message) {

@@ -4,11 +4,11 @@
 #   scripts/setup.sh               what every suite but package needs
 #   scripts/setup.sh GROUP...      only those groups:
 #     native   the Linux build with its tests and benchmarks (the Python module
-#              too; ICU for the script checks of recipline check; libfaketime
-#              for runs under a chosen date)
+#              too; zlib for gzip mailboxes; ICU for the script checks of
+#              recipline check; libfaketime for runs under a chosen date)
 #     python   what the Python module's tests and examples run with: pytest,
 #              hypothesis, Dask and its distributed scheduler
-#     win32    the mingw-w64 cross build and Wine to run it
+#     win32    the mingw-w64 cross build with zlib for it, and Wine to run it
 #     tools    valgrind, clang with its sanitizer runtime for the fuzzers, and
 #              clang-format for the formatting check
 #     package  Debian packaging, lintian, pkg-config, llvm-dlltool, dh-python,
@@ -21,9 +21,9 @@
 set -euo pipefail
 
 declare -A group=(
-    [native]="cmake g++ make flex bison libfl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev faketime"
+    [native]="cmake g++ make flex bison libfl-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev python3 nlohmann-json3-dev python3-dev pybind11-dev libicu-dev faketime"
     [python]="python3-pytest python3-hypothesis python3-dask python3-distributed"
-    [win32]="mingw-w64 g++-mingw-w64-i686-posix wine"
+    [win32]="mingw-w64 g++-mingw-w64-i686-posix libz-mingw-w64-dev wine"
     [tools]="valgrind clang libclang-rt-14-dev clang-format"
     [package]="dpkg-dev debhelper lintian pkg-config llvm dh-python python3-setuptools python3-venv clang lld"
     [docs]="doxygen"

@@ -54,6 +54,12 @@ public:
     // other modes such lines are passed over.
     bool Next(HeaderField* pField);
 
+    // Called as each message begins (not in Fields mode), with its index
+    // from 0 and its offset, before any of its fields is given: a message
+    // without fields is seen too. nullptr for none.
+    using MessageBegins = std::function<void(uint64_t index, uint64_t offset)>;
+    void SetMessageBegins(MessageBegins fn) { m_messageBegins = std::move(fn); }
+
     bool ReadFailed() const { return m_bReadFailed; }
     uint64_t BytesRead() const { return m_consumed; }
     uint64_t Messages() const { return m_messages; }
@@ -82,6 +88,7 @@ private:
     bool m_bPreviousEmpty = true;  // for the mbox separator rule
     uint64_t m_messages = 0;
     uint64_t m_messageOffset = 0;
+    MessageBegins m_messageBegins;
 };
 
 // True when the name is one of the address fields read by default: From,

@@ -1,0 +1,392 @@
+// MessageSource.cpp: messages of a stream (a message or an mbox, gzip or
+// not) and of a maildir folder.
+#include "MessageSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <utility>
+
+#include "GzipStream.h"
+#include "MailFiles.h"
+
+namespace {
+
+bool SameName(const std::string& a, const char* b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A first line that a header could begin with: printable ASCII up to a
+// colon, perhaps with blanks before it, within a line's length.
+bool LooksLikeField(const char* p, size_t n)
+{
+    size_t i = 0;
+    while (i < n && i < 998) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == ':') break;
+        if (c < 33 || c > 126) break;
+        ++i;
+    }
+    if (i == 0) return false;
+    size_t j = i;
+    while (j < n && (p[j] == ' ' || p[j] == '\t')) ++j;
+    return j < n && p[j] == ':';
+}
+
+// Bytes read ahead from a stream to tell what it holds, handed out again
+// before the rest of it.
+class Lookahead {
+public:
+    explicit Lookahead(MessageSource::Read read) : m_read(std::move(read)) {}
+
+    // At least n bytes ahead (fewer at the end); false when a read failed.
+    bool Peek(size_t n)
+    {
+        while (m_ahead.size() - m_pos < n && !m_bEof) {
+            char buf[4096];
+            long got = m_read(buf, std::min(sizeof buf, n - (m_ahead.size() - m_pos)));
+            if (got < 0) {
+                m_bFailed = true;
+                return false;
+            }
+            if (got == 0) m_bEof = true;
+            m_ahead.append(buf, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    const char* Data() const { return m_ahead.data() + m_pos; }
+    size_t Size() const { return m_ahead.size() - m_pos; }
+    bool Failed() const { return m_bFailed; }
+
+    long ReadSome(char* buf, size_t n)
+    {
+        if (m_pos < m_ahead.size()) {
+            const size_t take = std::min(n, m_ahead.size() - m_pos);
+            std::memcpy(buf, m_ahead.data() + m_pos, take);
+            m_pos += take;
+            if (m_pos == m_ahead.size()) {
+                m_ahead.clear();
+                m_ahead.shrink_to_fit();
+                m_pos = 0;
+            }
+            return static_cast<long>(take);
+        }
+        if (m_bEof) return 0;
+        long got = m_read(buf, n);
+        if (got < 0) m_bFailed = true;
+        return got;
+    }
+
+private:
+    MessageSource::Read m_read;
+    std::string m_ahead;
+    size_t m_pos = 0;
+    bool m_bEof = false, m_bFailed = false;
+};
+
+// A message or an mbox read from one stream.
+class StreamSource : public MessageSource {
+public:
+    StreamSource(Read read, std::string name, const MessageOptions& options)
+        : m_name(std::move(name)), m_options(options), m_raw(std::move(read))
+    {
+    }
+
+    bool Next(MailMessage* pMessage) override
+    {
+        if (!m_bStarted && !Start()) return false;
+        for (;;) {
+            if (!m_current && !m_begun.empty()) {
+                Begin();
+                if (m_held && m_held->message == m_currentIndex) {
+                    Keep(std::move(*m_held));
+                    m_held.reset();
+                }
+            }
+            if (m_current && (!m_begun.empty() || m_bDone)) {
+                // Its fields are all read: a later message has begun, or the input has ended.
+                Hand(pMessage);
+                return true;
+            }
+            if (m_bDone) return false;
+            HeaderField field;
+            if (!m_reader->Next(&field)) {
+                m_bDone = true;
+                if (m_reader->ReadFailed()) {
+                    if (m_gzip && !m_gzip->Error().empty() && !m_gzip->ReadFailed())
+                        Fail(MailError::BadCompression, m_gzip->Error());
+                    else
+                        Fail(MailError::CannotRead, "cannot read it to the end");
+                }
+                continue;
+            }
+            // A field of a message begun after the one being built is held
+            // until that one is handed out.
+            if (m_current && field.message == m_currentIndex)
+                Keep(std::move(field));
+            else
+                m_held = std::move(field);
+        }
+    }
+
+private:
+    // Tells what the stream holds, from its first bytes.
+    bool Start()
+    {
+        m_bStarted = true;
+        m_outer.reset(new Lookahead(std::move(m_raw)));
+        if (!m_outer->Peek(2)) {
+            Fail(MailError::CannotRead, "cannot read it");
+            return false;
+        }
+        if (GzipStream::LooksCompressed(m_outer->Data(), m_outer->Size())) {
+            Lookahead* pOuter = m_outer.get();
+            m_gzip.reset(new GzipStream([pOuter](char* buf, size_t n) { return pOuter->ReadSome(buf, n); }));
+            GzipStream* pGzip = m_gzip.get();
+            m_inner.reset(new Lookahead([pGzip](char* buf, size_t n) { return pGzip->ReadSome(buf, n); }));
+        } else {
+            Lookahead* pOuter = m_outer.get();
+            m_inner.reset(new Lookahead([pOuter](char* buf, size_t n) { return pOuter->ReadSome(buf, n); }));
+        }
+        // The first line, as far as it tells what the stream is.
+        if (!m_inner->Peek(1000)) {
+            if (m_gzip && !m_gzip->Error().empty() && !m_gzip->ReadFailed())
+                Fail(MailError::BadCompression, m_gzip->Error());
+            else
+                Fail(MailError::CannotRead, "cannot read it");
+            return false;
+        }
+        const char* first = m_inner->Data();
+        const size_t size = m_inner->Size();
+        const bool from = size >= 5 && std::memcmp(first, "From ", 5) == 0;
+        HeaderInput input = HeaderInput::Message;
+        switch (m_options.kind) {
+        case MailboxKind::Message: break;
+        case MailboxKind::Guess: input = from ? HeaderInput::Mbox : HeaderInput::Message; break;
+        case MailboxKind::Mbox:
+            if (size == 0) {
+                Fail(MailError::NotAMailbox, m_gzip ? "not an mbox: it holds nothing once uncompressed"
+                                                    : "not an mbox: the file is empty");
+                return false;
+            }
+            if (!from && !LooksLikeField(first, size)) {
+                Fail(MailError::NotAMailbox, "not an mbox: its first line is neither a \"From \" line nor a "
+                                             "header field");
+                return false;
+            }
+            input = HeaderInput::Mbox;
+            break;
+        }
+        Lookahead* pInner = m_inner.get();
+        m_reader.reset(new HeaderReader([pInner](char* buf, size_t n) { return pInner->ReadSome(buf, n); }, input));
+        m_reader->SetMessageBegins(
+            [this](uint64_t index, uint64_t offset) { m_begun.push_back(std::make_pair(index, offset)); });
+        return true;
+    }
+
+    void Begin()
+    {
+        m_current.reset(new MailMessage);
+        m_current->origin.file = m_name;
+        m_current->origin.ordinal = ++m_ordinal;
+        m_currentIndex = m_begun.front().first;
+        m_current->origin.offset = m_begun.front().second;
+        m_begun.pop_front();
+        m_kept = 0;
+    }
+
+    bool Wanted(const std::string& name) const
+    {
+        if (m_options.fields.empty()) return IsAddressField(name);
+        for (const std::string& wanted : m_options.fields) {
+            if (wanted.size() == name.size() && SameName(name, wanted.c_str())) return true;
+        }
+        return false;
+    }
+
+    void Keep(HeaderField field)
+    {
+        MessageOrigin& origin = m_current->origin;
+        if (!field.tooLong) {
+            if (!origin.messageId && SameName(field.name, "Message-ID")) origin.messageId = field.value;
+            if (m_options.subjectAndDate) {
+                if (!origin.subject && SameName(field.name, "Subject")) origin.subject = field.value;
+                if (!origin.date && SameName(field.name, "Date")) origin.date = field.value;
+            }
+        }
+        if (!Wanted(field.name)) return;
+        if (!field.tooLong) {
+            if (field.value.size() > kHeaderLimit - m_kept) {
+                field.tooLong = true;
+                field.value.clear();
+                field.value.shrink_to_fit();
+            } else {
+                m_kept += field.value.size();
+            }
+        }
+        m_current->fields.push_back(std::move(field));
+    }
+
+    void Hand(MailMessage* pMessage)
+    {
+        *pMessage = std::move(*m_current);
+        m_current.reset();
+        ++m_messages;
+    }
+
+    std::string m_name;
+    MessageOptions m_options;
+    Read m_raw;
+    bool m_bStarted = false, m_bDone = false;
+    std::unique_ptr<Lookahead> m_outer, m_inner;
+    std::unique_ptr<GzipStream> m_gzip;
+    std::unique_ptr<HeaderReader> m_reader;
+    std::deque<std::pair<uint64_t, uint64_t>> m_begun;  // index and offset of messages begun, not yet built
+    std::unique_ptr<MailMessage> m_current;
+    uint64_t m_currentIndex = 0;
+    std::optional<HeaderField> m_held;
+    uint64_t m_ordinal = 0;
+    size_t m_kept = 0;
+};
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + name;
+    return folder + "/" + name;
+}
+
+// A maildir folder: each file of cur/ and new/ one message.
+class MaildirSource : public MessageSource {
+public:
+    MaildirSource(const std::string& folder, const MessageOptions& options) : m_options(options)
+    {
+        m_options.kind = MailboxKind::Message;
+        bool any = false;
+        for (const char* sub : {"cur", "new"}) {
+            const std::string path = Join(folder, sub);
+            std::vector<std::string> names;
+            if (!IsMailFolder(path)) continue;
+            any = true;
+            if (!ListMailFolder(path, &names)) {
+                Fail(MailError::CannotOpen, std::string("cannot read its ") + sub + " folder");
+                return;
+            }
+            for (std::string& name : names) {
+                if (name.empty() || name[0] == '.') continue;
+                m_files.push_back({std::move(name), sub[0] == 'c' ? 0 : 1, Join(path, std::string())});
+            }
+        }
+        if (!any) {
+            Fail(MailError::NotAMailbox, "not a maildir folder: it has neither cur/ nor new/");
+            return;
+        }
+        std::sort(m_files.begin(), m_files.end(), [](const Entry& a, const Entry& b) {
+            return a.name != b.name ? a.name < b.name : a.sub < b.sub;
+        });
+    }
+
+    bool Next(MailMessage* pMessage) override
+    {
+        if (m_next >= m_files.size()) return false;
+        const Entry& entry = m_files[m_next++];
+        const std::string path = entry.folder + entry.name;
+        *pMessage = MailMessage();
+        std::string error;
+        std::FILE* file = OpenMailFile(path, &error);
+        if (file) {
+            std::unique_ptr<MessageSource> one = FromReader(
+                [file](char* buf, size_t n) -> long {
+                    size_t got = std::fread(buf, 1, n, file);
+                    if (got == 0 && std::ferror(file)) return -1;
+                    return static_cast<long>(got);
+                },
+                path, m_options);
+            if (!one->Next(pMessage)) *pMessage = MailMessage();
+            if (one->Error() != MailError::None) pMessage->error = one->ErrorText();
+            std::fclose(file);
+        } else {
+            pMessage->error = "cannot open it: " + error;
+        }
+        pMessage->origin.file = path;
+        pMessage->origin.ordinal = ++m_messages;
+        pMessage->origin.offset = 0;
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::string name;
+        int sub;             // 0 cur/, 1 new/
+        std::string folder;  // with its separator
+    };
+    MessageOptions m_options;
+    std::vector<Entry> m_files;
+    size_t m_next = 0;
+};
+
+// A path that cannot be opened.
+class FailedSource : public MessageSource {
+public:
+    FailedSource(MailError error, std::string text) { Fail(error, std::move(text)); }
+    bool Next(MailMessage*) override { return false; }
+};
+
+// A file's source, which closes the file with it.
+class FileSource : public MessageSource {
+public:
+    FileSource(std::FILE* file, const std::string& path, const MessageOptions& options)
+        : m_file(file),
+          m_stream(
+              [file](char* buf, size_t n) -> long {
+                  size_t got = std::fread(buf, 1, n, file);
+                  if (got == 0 && std::ferror(file)) return -1;
+                  return static_cast<long>(got);
+              },
+              path, options)
+    {
+    }
+    ~FileSource() override { std::fclose(m_file); }
+
+    bool Next(MailMessage* pMessage) override
+    {
+        const bool got = m_stream.Next(pMessage);
+        m_messages = m_stream.Messages();
+        if (m_stream.Error() != MailError::None) Fail(m_stream.Error(), m_stream.ErrorText());
+        return got;
+    }
+
+private:
+    std::FILE* m_file;
+    StreamSource m_stream;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageSource> MessageSource::Open(const std::string& path, const MessageOptions& options)
+{
+    if (IsMailFolder(path)) return std::unique_ptr<MessageSource>(new MaildirSource(path, options));
+    std::string error;
+    std::FILE* file = OpenMailFile(path, &error);
+    if (!file) return std::unique_ptr<MessageSource>(new FailedSource(MailError::CannotOpen, "cannot open it: " + error));
+    return std::unique_ptr<MessageSource>(new FileSource(file, path, options));
+}
+
+std::unique_ptr<MessageSource> MessageSource::FromReader(Read read, const std::string& name,
+                                                         const MessageOptions& options)
+{
+    return std::unique_ptr<MessageSource>(new StreamSource(std::move(read), name, options));
+}
+
+bool MailDecompressionAvailable()
+{
+    return true;
+}
