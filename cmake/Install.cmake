@@ -90,10 +90,11 @@ if(WIN32)
 else()
     set(RECIPLINE_PC_PREFIX "@prefix@")  # kept for the second pass
 endif()
-# The mail library needs the recipient library on the link line only where
-# it is static (Windows); a shared one names it itself.
+# The mail library needs the recipient library (and the system's
+# normaliz.dll, for IDNA and NFC) on the link line only where it is static
+# (Windows); a shared one names what it needs itself.
 if(WIN32)
-    set(RECIPLINE_MAIL_PC_LIBS "-lrecipline-mail -lrecipline")
+    set(RECIPLINE_MAIL_PC_LIBS "-lrecipline-mail -lrecipline -lnormaliz")
 else()
     set(RECIPLINE_MAIL_PC_LIBS "-lrecipline-mail")
 endif()
