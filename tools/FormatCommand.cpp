@@ -2,18 +2,24 @@
 // JSON that `parse --json` writes) and written back in one style.
 #include <algorithm>
 
+#include "AddressField.h"
 #include "Commands.h"
 #include "Json.h"
+#include "CharsetEncoder.h"
 #include "MailText.h"
 
 namespace {
 
 const char kHelp[] =
     "Usage: recipline format [--style 1|2|3] [--flags N] [--from-json] [--raw] [--quiet] [LINE...]\n"
+    "       recipline format --encode [--charset NAME] [--field NAME] [--flags N] [--from-json]\n"
+    "                        [--quiet] [LINE...]\n"
+    "       recipline format --fold [--field NAME] [--flags N] [--from-json] [--quiet] [LINE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given, and writes the list back as one recipient line in the chosen style.\n"
-    "Texts are UTF-8; encoded words of mail headers come back as written.\n"
+    "Texts are UTF-8; encoded words of mail headers come back as written\n"
+    "(--encode and --fold write the names afresh).\n"
     "\n"
     "Options:\n"
     "  --style S    1: address (Name), one recipient a line\n"
@@ -36,6 +42,29 @@ const char kHelp[] =
     "  --quiet      drop what the library prints on standard output while it\n"
     "               parses, instead of sending it to standard error\n"
     "\n"
+    "Header fields (style 2; encoded words of the input are decoded first, as\n"
+    "'parse' shows the names):\n"
+    "  --encode     write the list as an address header field for a 7-bit\n"
+    "               transport: each display name that is not plain ASCII (or\n"
+    "               holds \"=?\") as RFC 2047 encoded words, Q or B, whichever\n"
+    "               is shorter, none longer than 75 characters; plain names and\n"
+    "               every address as the library writes them. An address that\n"
+    "               is not ASCII fails the line: no encoded word may stand in\n"
+    "               an address\n"
+    "  --charset NAME\n"
+    "               with --encode, encoded words in that charset instead of\n"
+    "               UTF-8; a name it cannot hold is written in UTF-8\n"
+    "  --fold       the same field for a UTF-8 transport (RFC 6532): names\n"
+    "               stay UTF-8, nothing is encoded\n"
+    "  --field NAME 'NAME: ' is written before the value, and the first line's\n"
+    "               78 columns count it; without --field the value alone, which\n"
+    "               may take all 78 columns of its first line\n"
+    "Either folds the field at 78 columns (bytes) where a blank may become a\n"
+    "line end: between recipients, between a name and its address, between\n"
+    "words of a name; a line is longer only where one word is. Continuation\n"
+    "lines begin with a blank: an input's field is its first line and the\n"
+    "lines after it that begin with a blank.\n"
+    "\n"
     "A line that fails leaves an empty line in its place, so that the output's\n"
     "lines match the input's; the reason goes to standard error. Exit status:\n"
     "0 all went well; 1 an input failed; 2 usage; 3 standard output could not\n"
@@ -54,12 +83,93 @@ int RunFormat(const CommandLine& cmd, Session& session)
         return kExitUsage;
     }
     bool fromJson = cmd.Has("--from-json");
+    const bool encode = cmd.Has("--encode");
+    const bool writeField = encode || cmd.Has("--fold");
+    if (encode && cmd.Has("--fold")) {
+        Complain("--encode and --fold are two forms of one field: give one; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    if (!writeField && cmd.Has("--field")) {
+        Complain("--field goes with --encode or --fold; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    if (cmd.Has("--charset") && !encode) {
+        Complain("--charset goes with --encode; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    if (writeField && (style != 2 || cmd.Has("--raw"))) {
+        Complain(std::string(encode ? "--encode" : "--fold") +
+                 (style != 2 ? " writes style 2 alone" : " decodes and converts, which --raw does not") +
+                 "; try 'recipline format --help'");
+        return kExitUsage;
+    }
+    AddressFieldOptions fieldOptions;
+    fieldOptions.encode = encode;
+    fieldOptions.charset = cmd.Value("--charset", "");
+    fieldOptions.flags = flags;
+    fieldOptions.fieldName = cmd.Value("--field", "");
+    fieldOptions.lineEnd = "\n";
+    if (writeField) {
+        const std::string& name = fieldOptions.fieldName;
+        bool good = cmd.Has("--field") ? !name.empty() : true;
+        // A field name is printable ASCII without a colon (RFC 5322, 2.2).
+        for (char c : name) good = good && c > 0x20 && c < 0x7F && c != ':';
+        if (!good) {
+            Complain("--field takes a field name (printable ASCII, no blank or colon); try 'recipline format --help'");
+            return kExitUsage;
+        }
+        if (cmd.Has("--charset")) {
+            const CharsetInfo* pInfo = FindCharset(fieldOptions.charset);
+            CharsetEncoder encoder;
+            if (!pInfo || !encoder.CanEncode(*pInfo)) {
+                Complain("--charset: no encoded words can be written in \"" + fieldOptions.charset +
+                         "\" here; try 'recipline format --help'");
+                return kExitUsage;
+            }
+        }
+    }
     if (!session.Open()) return kExitCallFailed;
+    AddressFieldWriter writer(session.Lib(), session.Parser());
 
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     RecipientStore recipients;
+    // The recipients, names decoded, written as a header field.
+    auto writeLine = [&](const InputLine& line) {
+        std::vector<Recipient> list;
+        if (fromJson) {
+            JsonRecord record;
+            std::string error;
+            if (!RecordFromJson(line.text, &record, &recipients, &error)) {
+                Complain(line.where + ": not the JSON of a recipient list: " + error);
+                status = std::max(status, int(kExitInputFailed));
+                PrintLine("");
+                return;
+            }
+            RecipientStore::Reader reader(recipients);
+            Recipient r;
+            while (reader.Next(&r)) list.push_back(r);
+            recipients.Clear();
+        } else if (!mail.ParseRecipients(line.text, line.where, &list, &status)) {
+            PrintLine("");
+            return;
+        }
+        std::string text;
+        AddressFieldFailure failure;
+        if (!writer.Write(list, fieldOptions, &text, &failure)) {
+            Complain(line.where + ": " + failure.reason);
+            const int failed = failure.error == AddressFieldError::CallFailed ? kExitCallFailed : kExitInputFailed;
+            status = std::max(status, failed);
+            PrintLine("");
+            return;
+        }
+        PrintLine(text);
+    };
     auto formatLine = [&](const InputLine& line) {
+        if (writeField) {
+            writeLine(line);
+            return;
+        }
         Owned<IRecipList> list;
         ProtectedLine protectedLine;
         if (fromJson) {
@@ -108,6 +218,13 @@ int RunFormat(const CommandLine& cmd, Session& session)
 
 const Command kFormatCommand = {
     "format",  "parse each line (or read parse's JSON) and write it back in a style",
-    kHelp,     {{"--style", true}, {"--flags", true}, {"--from-json", false}, {"--raw", false}},
+    kHelp,     {{"--style", true},
+               {"--flags", true},
+               {"--from-json", false},
+               {"--raw", false},
+               {"--encode", false},
+               {"--charset", true},
+               {"--fold", false},
+               {"--field", true}},
     RunFormat,
 };
