@@ -10,6 +10,8 @@
 #include "Calls.h"
 #include "Ending.h"
 #include "MailFields.h"
+#include "MailWriting.h"
+#include "Messages.h"
 #include "ParseMany.h"
 #include "PyText.h"
 #include "RecipientLists.h"
@@ -100,7 +102,8 @@ py::list ParseManyLines(py::handle lines, int threads, bool raw)
     return out;
 }
 
-py::object Format(py::handle recipients, int style, bool exNameOnly, bool dropDuplicateName, bool noTypePrefix)
+py::object Format(py::handle recipients, int style, bool exNameOnly, bool dropDuplicateName, bool noTypePrefix,
+                  bool encode, bool fold, py::handle charset, py::handle field, py::handle lineEnd)
 {
     const std::vector<Recipient> fields = RecipientsArgument(recipients);
     const int32_t flags = (exNameOnly ? RECIP_FORMAT_EX_NAME_ONLY : 0) |
@@ -108,8 +111,80 @@ py::object Format(py::handle recipients, int style, bool exNameOnly, bool dropDu
                           (noTypePrefix ? RECIP_FORMAT_NO_TYPE_PREFIX : 0);
     std::string text;
     CallFailure failure;
-    if (!FormatList(fields, int32_t(style), flags, &text, &failure)) RaiseFailure(failure);
+    if (!encode && !fold) {
+        if (!charset.is_none()) throw py::value_error("charset goes with encode=True");
+        if (!field.is_none()) throw py::value_error("field goes with encode=True or fold=True");
+        if (!FormatList(fields, int32_t(style), flags, &text, &failure)) RaiseFailure(failure);
+        return TextResult(text);
+    }
+    if (style != RECIP_STYLE_INTERNET)
+        throw py::value_error("a header field (encode, fold) is written in Style.INTERNET");
+    FieldRequest request;
+    request.encode = encode;
+    request.flags = flags;
+    if (!charset.is_none()) {
+        if (!encode) throw py::value_error("charset goes with encode=True");
+        request.charset = TextArgument(charset, "charset");
+    }
+    if (!field.is_none()) {
+        request.fieldName = TextArgument(field, "field");
+        bool good = !request.fieldName.empty();
+        // A field name is printable ASCII without a colon (RFC 5322, 2.2).
+        for (char c : request.fieldName) good = good && c > 0x20 && c < 0x7F && c != ':';
+        if (!good) throw py::value_error("field must be a field name: printable ASCII, no blank or colon");
+    }
+    request.lineEnd = TextArgument(lineEnd, "line_end");
+    if (request.lineEnd != "\r\n" && request.lineEnd != "\n")
+        throw py::value_error("line_end must be '\\r\\n' or '\\n'");
+    std::string reason;
+    FieldWriteStatus status;
+    {
+        Unlocked unlocked;
+        ParserUse use;
+        status = use.Granted() ? WriteAddressField(fields, request, &text, &reason, &failure)
+                               : (failure = {"Format", E_UNEXPECTED}, FieldWriteStatus::CallFailed);
+    }
+    switch (status) {
+    case FieldWriteStatus::Ok: break;
+    case FieldWriteStatus::CallFailed: RaiseFailure(failure);
+    case FieldWriteStatus::BadCharset: throw py::value_error("charset: " + reason);
+    case FieldWriteStatus::BadText: throw py::value_error(reason);
+    }
     return TextResult(text);
+}
+
+py::object Canonical(py::handle address, py::handle type, bool caseSensitiveLocalPart)
+{
+    return TextResult(
+        CanonicalKey(TextArgument(address, "address"), OptionalTextArgument(type, "type"), caseSensitiveLocalPart));
+}
+
+py::tuple SplitAddressParts(py::handle address)
+{
+    std::string local;
+    std::optional<std::string> domain;
+    SplitAddressText(TextArgument(address, "address"), &local, &domain);
+    return py::make_tuple(TextResult(local), domain ? TextResult(*domain) : py::object(py::none()));
+}
+
+py::tuple Check(py::handle line, bool raw)
+{
+    const std::string text = TextArgument(line, "line");
+    std::vector<Recipient> recipients;
+    std::vector<Finding> findings;
+    CallFailure failure;
+    bool ok;
+    {
+        Unlocked unlocked;
+        ParserUse use;
+        ok = use.Granted() ? CheckLine(text, raw, &recipients, &findings, &failure)
+                           : (failure = {"Parse", E_UNEXPECTED}, false);
+    }
+    if (!ok) RaiseFailure(failure);
+    py::list found;
+    for (const Finding& f : findings)
+        found.append(py::make_tuple(f.recipient, TextResult(f.reason), TextResult(f.evidence)));
+    return py::make_tuple(RecipientsResult(recipients), found);
 }
 
 py::object Quote(py::handle text, py::handle separators, bool ignoreSeparators)
@@ -334,7 +409,9 @@ Ctrl-C stops it with KeyboardInterrupt.)");
     m.def(
         "format", &Format, py::arg("recipients"), py::arg("style") = int(RECIP_STYLE_INTERNET), py::kw_only(),
         py::arg("ex_name_only") = false, py::arg("drop_duplicate_name") = false, py::arg("no_type_prefix") = false,
-        R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False)
+        py::arg("encode") = false, py::arg("fold") = false, py::arg("charset") = py::none(),
+        py::arg("field") = py::none(), py::arg("line_end") = py::str("\r\n"),
+        R"(format(recipients, style=Style.INTERNET, *, ex_name_only=False, drop_duplicate_name=False, no_type_prefix=False, encode=False, fold=False, charset=None, field=None, line_end='\r\n')
 --
 
 Returns str. Writes recipients (any iterable of Recipient or of (name, type, address), each
@@ -346,7 +423,39 @@ ex_name_only: an EX recipient with a name is written as its name alone.
 drop_duplicate_name: a name that only repeats the address is left out.
 no_type_prefix: INTERNET never writes the 'TYPE:' prefix.
 Another style (unless there are no recipients) raises Error with E_INVALIDARG;
-a recipient with neither name nor address raises Error with E_UNEXPECTED.)");
+a recipient with neither name nor address raises Error with E_UNEXPECTED.
+
+encode=True writes the list as an address header field for a 7-bit
+transport, as `recipline format --encode` does: each display name that is
+not plain ASCII (or holds "=?") as RFC 2047 encoded words, Q or B, whichever
+is shorter, in UTF-8 or in charset; no word longer than 75 characters or
+splitting a character; folded at 78 columns where RFC 5322 lets a blank
+become a line end (line_end and a blank), never inside an address. An
+address that is not ASCII has no such form: ValueError. fold=True writes the
+same field for a UTF-8 transport (RFC 6532): names stay UTF-8, only folded.
+field ('To') is written first, with ': '. Both take Style.INTERNET alone;
+the field reads back, through parse_header, as the same recipients.)");
+
+    m.def("canonical", &Canonical, py::arg("address"), py::arg("type") = py::none(), py::kw_only(),
+          py::arg("case_sensitive_local_part") = false,
+          R"(canonical(address, type=None, *, case_sensitive_local_part=False)
+--
+
+The key that two spellings of one address share, for comparing (never for
+writing out), as `recipline parse --unique` compares: for Internet mail (type
+SMTP in any case, or None) the domain through IDNA (UTS #46, to ASCII, so
+lower case: Bücher.example and xn--bcher-kva.example are one) and the local
+part in Unicode NFC, case-folded unless case_sensitive_local_part (RFC 5321
+leaves its case to the receiving system); an EX address case-folded whole;
+any other type's address in NFC, its case kept. Two recipients are the same
+when their types are (in any case) and their keys are.)");
+
+    m.def("_split_address", &SplitAddressParts, py::arg("address"),
+          "_split_address(address)\n--\n\nThe local part and domain (None without an @), split at the last @ outside "
+          "quotes.");
+    m.def("_check", &Check, py::arg("line"), py::arg("raw"),
+          "_check(line, raw)\n--\n\nThe recipients of a line and the check's findings as (index, reason, evidence).");
+    AddMessages(m);
 
     m.def("quote", &Quote, py::arg("text"), py::arg("separators") = py::str(","), py::arg("ignore_separators") = false,
           R"(quote(text, separators=',', ignore_separators=False)

@@ -102,3 +102,59 @@ def test_parse_refuses_other_arguments():
                  lambda: recipline.parse("a@b", decode=True), lambda: recipline.parse(7)):
         with pytest.raises(TypeError):
             call()
+
+
+def generated_fields(tmp_path, messages=300):
+    import os
+    import subprocess
+    import sys
+
+    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    path = tmp_path / "gen.mbox"
+    subprocess.run([sys.executable, os.path.join(top, "bench", "gen_mail.py"), "--messages", str(messages), str(path),
+                    str(tmp_path / "expected.json")], check=True, capture_output=True)
+    return [f.recipients for m in recipline.messages(path) for f in m.fields if f.recipients]
+
+
+def internet_only(recipients):
+    return all(r.type == "SMTP" and r.address and r.address.isascii() for r in recipients)
+
+
+def test_format_encode_and_fold_write_fields_that_read_back(tmp_path):
+    import email.headerregistry
+    import email.policy
+
+    fields = [rs for rs in generated_fields(tmp_path) if internet_only(rs)]
+    assert len(fields) > 200
+    registry = email.headerregistry.HeaderRegistry()
+    for rs in fields:
+        for form in ({"encode": True}, {"fold": True}, {"encode": True, "charset": "iso-8859-1"}):
+            # A name the charset cannot hold is written in UTF-8 instead.
+            text = recipline.format(rs, field="To", **form)
+            lines = text.split("\r\n")
+            # Longer only where one word is (after the field's name).
+            assert all(len(l.encode()) <= 78 or " " not in l.strip().removeprefix("To: ") for l in lines), text
+            if form.get("encode"):
+                assert text.isascii(), text
+            name, back = recipline.parse_header(text)
+            assert (name, back) == ("To", rs), text
+        # Python's reader keeps the blank between adjacent encoded words of
+        # a name (RFC 2047 drops it), so names are compared without blanks.
+        header = registry("To", recipline.format(rs, encode=True).replace("\r\n", ""))
+        squeeze = lambda name: "".join(name.split()) if name else None  # noqa: E731
+        assert [(squeeze(a.display_name), a.addr_spec) for a in header.addresses] == [
+            (squeeze(r.name), r.address) for r in rs]
+
+
+def test_format_field_refusals():
+    rs = recipline.parse("J\u00fcrgen <j\u00fc@x>")
+    with pytest.raises(ValueError, match="ASCII"):
+        recipline.format(rs, encode=True)
+    assert recipline.format(rs, fold=True) == "J\u00fcrgen <j\u00fc@x>"
+    plain = recipline.parse("Ann <a@x>")
+    for bad in (dict(encode=True, style=recipline.Style.NAMES), dict(charset="utf-8"), dict(field="To"),
+                dict(encode=True, charset="x-none"), dict(encode=True, field="T o"),
+                dict(fold=True, line_end="\r")):
+        with pytest.raises(ValueError):
+            recipline.format(plain, **bad)
+    assert recipline.format(plain, fold=True, field="Cc", line_end="\n") == "Cc: Ann <a@x>"
