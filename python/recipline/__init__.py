@@ -107,11 +107,11 @@ class Style(_enum.IntEnum):
 class Field(_NamedTuple):
     """One header field of a message: its name as written, its value unfolded
     as written (None when longer than the reader keeps), and its recipients
-    read as parse reads a line."""
+    read as parse reads a line (a Recipients, equal to parse's list)."""
 
     name: str
     value: _Optional[str]
-    recipients: _List[Recipient]
+    recipients: Recipients
 
 
 class Message(_NamedTuple):
@@ -141,7 +141,7 @@ class Message(_NamedTuple):
 _recipline._set_message_types(Message, Field)
 
 
-def messages(source, *, kind="guess", fields=None, subject_and_date=False, raw=False):
+def messages(source, *, kind="guess", fields=None, subject_and_date=False, raw=False, threads=0):
     """The messages of a mail file or folder, one at a time, as Message: an
     .eml (its header), an mbox, either gzip-compressed (told by its first
     bytes, whatever the name), or a maildir folder (cur/ and new/ in the order
@@ -152,7 +152,9 @@ def messages(source, *, kind="guess", fields=None, subject_and_date=False, raw=F
     fields: the field names to keep (any case); None keeps the address fields
     (From, Sender, Reply-To, To, Cc, Bcc and their Resent- forms).
     subject_and_date: Subject and Date in the origin. Recipients are read as
-    parse reads a line (raw as parse takes it). A file that cannot be opened or
+    parse reads a line (raw as parse takes it), each field's as one Recipients;
+    messages are read in batches, whose fields are parsed on threads as
+    parse_many parses lines (threads: 0 one per core). A file that cannot be opened or
     read raises OSError as the iteration comes to it; corrupt gzip data
     ValueError. The body is passed over unread into memory, so memory stays
     one message's fields whatever the file's size. The iterator belongs to
@@ -168,7 +170,7 @@ def messages(source, *, kind="guess", fields=None, subject_and_date=False, raw=F
         raise TypeError("source must be a path or a binary file object, not %s" % type(source).__name__)
     if fields is not None:
         fields = [fields] if isinstance(fields, str) else list(fields)
-    return _recipline._messages(source, name, kind, fields or [], subject_and_date, raw)
+    return _recipline._messages(source, name, kind, fields or [], subject_and_date, raw, threads)
 
 
 class Finding(_NamedTuple):

@@ -37,7 +37,7 @@ class Recipients(Sequence[Recipient]):
 class Field(NamedTuple):
     name: str
     value: Optional[str]
-    recipients: list[Recipient]
+    recipients: Recipients
 
 class Message(NamedTuple):
     file: str
@@ -90,4 +90,5 @@ def messages(
     fields: Optional[Iterable[str]] = None,
     subject_and_date: bool = False,
     raw: bool = False,
+    threads: int = 0,
 ) -> Iterator[Message]: ...

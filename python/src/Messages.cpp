@@ -11,26 +11,25 @@
 #include "Ending.h"
 #include "MailFields.h"
 #include "MessageSource.h"
+#include "ParseMany.h"
 #include "PyText.h"
+#include "RecipientLists.h"
 
 namespace {
 
 PyObject* g_messageType = nullptr;  // recipline.Message, set by the package
 PyObject* g_fieldType = nullptr;    // recipline.Field
 
-// One message read and its fields parsed, before any Python object.
-struct ReadMessage {
-    MailMessage message;
-    std::vector<std::optional<std::vector<Recipient>>> recipients;  // per field; none when too long
-    CallFailure failure;
-    bool failed = false;
-};
+// A batch is read before its fields are parsed, on threads as parse_many
+// parses lines: at most this many messages, or this many bytes of fields.
+constexpr size_t kBatchMessages = 4096;
+constexpr size_t kBatchBytes = 8u << 20;
 
 class MessageIterator {
 public:
     MessageIterator(py::object source, std::string name, MailboxKind kind, std::vector<std::string> fields,
-                    bool subjectAndDate, bool raw)
-        : m_raw(raw), m_name(name)
+                    bool subjectAndDate, bool raw, unsigned threads)
+        : m_raw(raw), m_threads(threads), m_name(name)
     {
         MessageOptions options;
         options.kind = kind;
@@ -53,37 +52,26 @@ public:
     py::object Next()
     {
         if (m_busy) throw std::runtime_error("this messages iterator is already in use by another thread");
-        if (m_done) throw py::stop_iteration();
         m_busy = true;
         struct Free {
             bool& busy;
             ~Free() { busy = false; }
         } free{m_busy};
-        ReadMessage read;
-        bool got;
-        if (m_path) {
-            Unlocked unlocked;
-            ParserUse use;
-            got = m_source->Next(&read.message);
-            if (got) Parse(&read, use.Granted());
-        } else {
-            got = m_source->Next(&read.message);
+        if (m_next == m_batch.size() && !m_ended) Fill();
+        if (m_next == m_batch.size()) {
+            m_ended = true;
             if (m_error) {
-                m_done = true;
-                std::rethrow_exception(m_error);
+                std::exception_ptr error = m_error;
+                m_error = nullptr;
+                std::rethrow_exception(error);
             }
-            if (got) {
-                Unlocked unlocked;
-                ParserUse use;
-                Parse(&read, use.Granted());
+            if (m_failed) {
+                m_failed = false;
+                RaiseFailure(m_failure);
             }
-        }
-        if (!got) {
-            m_done = true;
             RaiseStop();
         }
-        if (read.failed) RaiseFailure(read.failure);
-        return MessageObject(read);
+        return MessageObject(m_next++);
     }
 
 private:
@@ -104,23 +92,61 @@ private:
         }
     }
 
-    void Parse(ReadMessage* pRead, bool granted)
+    // Reads the next batch of messages (without the lock for a path) and
+    // parses their fields on threads; the recipients of each field become
+    // one Recipients object (RecipientLists.h).
+    void Fill()
     {
-        for (const HeaderField& f : pRead->message.fields) {
-            pRead->recipients.emplace_back();
-            if (f.tooLong || pRead->failed) continue;
-            if (!granted) {
-                pRead->failed = true;
-                pRead->failure = {"Parse", E_UNEXPECTED};
-                continue;
+        m_batch.clear();
+        m_firstLine.clear();
+        m_next = 0;
+        auto read = [&] {
+            size_t bytes = 0;
+            while (m_batch.size() < kBatchMessages && bytes < kBatchBytes) {
+                MailMessage message;
+                if (!m_source->Next(&message)) {
+                    m_ended = true;
+                    break;
+                }
+                for (const HeaderField& f : message.fields) bytes += f.value.size() + f.name.size();
+                m_batch.push_back(std::move(message));
             }
-            std::vector<Recipient> rs;
-            const bool ok = m_raw ? ParseLine(f.value, &rs, &pRead->failure, m_parser.Get())
-                                  : ParseMailLine(f.value, &rs, &pRead->failure, m_parser.Get());
-            if (ok)
-                pRead->recipients.back() = std::move(rs);
-            else
-                pRead->failed = true;
+        };
+        if (m_path) {
+            Unlocked unlocked;
+            read();
+        } else {
+            read();
+        }
+        std::vector<const char*> lines;
+        for (const MailMessage& m : m_batch) {
+            m_firstLine.push_back(lines.size());
+            for (const HeaderField& f : m.fields) lines.push_back(f.value.c_str());
+        }
+        std::vector<std::pair<size_t, ChunkResults>> chunks;
+        ManyFailure failure;
+        bool failed = false;
+        {
+            Unlocked unlocked;
+            ParseMany(
+                lines, m_threads, m_raw,
+                [&](size_t first, ChunkResults& results) {
+                    chunks.emplace_back(first, std::move(results));
+                    return true;
+                },
+                &failure, &failed);
+        }
+        m_lines = py::list(lines.size());
+        for (auto& [first, results] : chunks) StoreChunk(results, m_lines, first);
+        if (failed) {
+            // The messages before the one whose field failed are given;
+            // then the failure.
+            size_t keep = 0;
+            while (keep < m_batch.size() && m_firstLine[keep] + m_batch[keep].fields.size() <= failure.line) ++keep;
+            m_batch.resize(keep);
+            m_failed = true;
+            m_failure = failure.failure;
+            m_ended = true;
         }
     }
 
@@ -138,7 +164,10 @@ private:
         throw py::error_already_set();
     }
 
-    static py::object Optional(const std::optional<std::string>& text) { return text ? TextResult(*text) : py::none(); }
+    static py::object Optional(const std::optional<std::string>& text)
+    {
+        return text ? TextResult(*text) : py::none();
+    }
 
     static py::object NewTuple(PyObject* type, std::initializer_list<py::object> items)
     {
@@ -151,33 +180,43 @@ private:
         return py::reinterpret_steal<py::object>(o);
     }
 
-    py::object MessageObject(const ReadMessage& read) const
+    py::object MessageObject(size_t index)
     {
-        const MailMessage& m = read.message;
+        MailMessage& m = m_batch[index];
         py::list fields(m.fields.size());
         for (size_t i = 0; i < m.fields.size(); ++i) {
             const HeaderField& f = m.fields[i];
-            const auto& rs = read.recipients[i];
             py::object value = f.tooLong ? py::object(py::none()) : TextResult(f.value);
-            py::object recipients = rs ? py::object(RecipientsResult(*rs)) : py::object(py::list());
+            // A field too long to keep holds no recipients.
+            py::object recipients = m_lines[m_firstLine[index] + i];
             PyList_SET_ITEM(fields.ptr(), Py_ssize_t(i),
                             NewTuple(g_fieldType, {TextResult(f.name), value, recipients}).release().ptr());
         }
-        return NewTuple(g_messageType,
-                        {TextResult(m.origin.file), py::int_(m.origin.ordinal), py::int_(m.origin.offset),
-                         Optional(m.origin.messageId), fields, Optional(m.origin.subject), Optional(m.origin.date),
-                         m.error.empty() ? py::object(py::none()) : TextResult(m.error)});
+        py::object message =
+            NewTuple(g_messageType,
+                     {TextResult(m.origin.file), py::int_(m.origin.ordinal), py::int_(m.origin.offset),
+                      Optional(m.origin.messageId), fields, Optional(m.origin.subject), Optional(m.origin.date),
+                      m.error.empty() ? py::object(py::none()) : TextResult(m.error)});
+        // Its texts are Python's now.
+        m = MailMessage();
+        return message;
     }
 
     bool m_raw;
+    unsigned m_threads;
     std::string m_name;
     bool m_path = false;
     bool m_busy = false;
-    bool m_done = false;
+    bool m_ended = false;  // the source has given its last message (or failed)
     py::object m_file;
     std::exception_ptr m_error;  // what the file object's read raised
-    ThreadParser m_parser;       // used by one thread at a time, as the iterator is
+    bool m_failed = false;       // a field's parse failed: m_failure after the batch
+    CallFailure m_failure;
     std::unique_ptr<MessageSource> m_source;
+    std::vector<MailMessage> m_batch;  // read, not yet given
+    std::vector<size_t> m_firstLine;   // of each message's first field in m_lines
+    py::list m_lines;                  // a Recipients for each field of the batch
+    size_t m_next = 0;
 };
 
 MailboxKind KindOf(const std::string& kind)
@@ -210,12 +249,14 @@ void AddMessages(py::module_& m)
     m.def("_set_message_types", &SetMessageTypes, py::arg("message"), py::arg("field"));
     m.def(
         "_messages",
-        [](py::object source, py::handle name, py::handle kind, py::handle fields, bool subjectAndDate, bool raw) {
+        [](py::object source, py::handle name, py::handle kind, py::handle fields, bool subjectAndDate, bool raw,
+           int threads) {
+            if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
             std::vector<std::string> names;
             ForEachItem(fields, [&](py::handle f) { names.push_back(TextArgument(f, "a field name")); });
             return new MessageIterator(source, TextArgument(name, "the name"), KindOf(TextArgument(kind, "kind")),
-                                       std::move(names), subjectAndDate, raw);
+                                       std::move(names), subjectAndDate, raw, unsigned(threads));
         },
         py::arg("source"), py::arg("name"), py::arg("kind"), py::arg("fields"), py::arg("subject_and_date"),
-        py::arg("raw"), "_messages(source, name, kind, fields, subject_and_date, raw)\n--\n\nSee recipline.messages.");
+        py::arg("raw"), py::arg("threads"), "_messages(source, name, kind, fields, subject_and_date, raw, threads)\n--\n\nSee recipline.messages.");
 }

@@ -3,12 +3,14 @@
 // origin and its recipient fields parsed as parse reads a line (the mail
 // layer's MessageSource, ../../mail).
 //
-// An iterator belongs to one thread at a time: a second thread's next()
-// while one is under way raises RuntimeError (the flag that says so is
-// read and set with the interpreter's lock held). A path is read, and each
-// message's fields parsed, without the lock; a file object's reads are
-// Python calls, so its messages are read with the lock held, and only the
-// parsing goes without it.
+// Messages are read in batches (thousands of messages, or megabytes of
+// their fields); the fields of a batch are parsed on threads as parse_many
+// parses lines, each field's recipients one Recipients object. An iterator
+// belongs to one thread at a time: a second thread's next() while one is
+// under way raises RuntimeError (the flag that says so is read and set with
+// the interpreter's lock held). A path is read, and the fields parsed,
+// without the lock; a file object's reads are Python calls, so its messages
+// are read with the lock held, and only the parsing goes without it.
 #ifndef RECIPLINE_PYTHON_MESSAGES_H
 #define RECIPLINE_PYTHON_MESSAGES_H
 
@@ -16,7 +18,7 @@
 
 namespace py = pybind11;
 
-// Adds _messages(source, name, kind, fields, subject_and_date, raw) and the
+// Adds _messages(source, name, kind, fields, subject_and_date, raw, threads) and the
 // iterator's class to the module; source is a path (str or bytes) or an
 // object with read(n) giving bytes.
 void AddMessages(py::module_& m);
