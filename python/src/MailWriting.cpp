@@ -8,16 +8,10 @@
 #include "Check.h"
 #include "EncodedWords.h"
 #include "LinkedLibrary.h"
+#include "MailFields.h"
 #include "MailRecipients.h"
 
 namespace {
-
-EncodedWordDecoder& Decoder()
-{
-    thread_local CharsetConverter converter;
-    thread_local EncodedWordDecoder decoder(&converter);
-    return decoder;
-}
 
 // The library tells of each token it cannot read by a PARSE ERROR line on
 // standard output, which the module does not read (it runs with the
@@ -111,7 +105,8 @@ bool CheckLine(const std::string& line, bool raw, std::vector<Recipient>* pRecip
     const std::vector<std::string> errors = SyntaxErrorTexts(*pRecipients, protectedLine.text);
     if (!raw) {
         std::vector<EncodedWordFailure> failures;
-        for (Recipient& r : *pRecipients) RestoreRecipient(protectedLine, &Decoder(), &r, &failures);
+        const DecoderLease decoder;
+        for (Recipient& r : *pRecipients) RestoreRecipient(protectedLine, decoder.Get(), &r, &failures);
     }
     pFindings->clear();
     for (CheckFinding& f : CheckRecipients(*pRecipients, line, errors, !raw))

@@ -164,10 +164,7 @@ private:
         throw py::error_already_set();
     }
 
-    static py::object Optional(const std::optional<std::string>& text)
-    {
-        return text ? TextResult(*text) : py::none();
-    }
+    static py::object Optional(const std::optional<std::string>& text) { return text ? TextResult(*text) : py::none(); }
 
     static py::object NewTuple(PyObject* type, std::initializer_list<py::object> items)
     {
@@ -192,11 +189,10 @@ private:
             PyList_SET_ITEM(fields.ptr(), Py_ssize_t(i),
                             NewTuple(g_fieldType, {TextResult(f.name), value, recipients}).release().ptr());
         }
-        py::object message =
-            NewTuple(g_messageType,
-                     {TextResult(m.origin.file), py::int_(m.origin.ordinal), py::int_(m.origin.offset),
-                      Optional(m.origin.messageId), fields, Optional(m.origin.subject), Optional(m.origin.date),
-                      m.error.empty() ? py::object(py::none()) : TextResult(m.error)});
+        py::object message = NewTuple(
+            g_messageType, {TextResult(m.origin.file), py::int_(m.origin.ordinal), py::int_(m.origin.offset),
+                            Optional(m.origin.messageId), fields, Optional(m.origin.subject), Optional(m.origin.date),
+                            m.error.empty() ? py::object(py::none()) : TextResult(m.error)});
         // Its texts are Python's now.
         m = MailMessage();
         return message;
@@ -258,5 +254,6 @@ void AddMessages(py::module_& m)
                                        std::move(names), subjectAndDate, raw, unsigned(threads));
         },
         py::arg("source"), py::arg("name"), py::arg("kind"), py::arg("fields"), py::arg("subject_and_date"),
-        py::arg("raw"), py::arg("threads"), "_messages(source, name, kind, fields, subject_and_date, raw, threads)\n--\n\nSee recipline.messages.");
+        py::arg("raw"), py::arg("threads"),
+        "_messages(source, name, kind, fields, subject_and_date, raw, threads)\n--\n\nSee recipline.messages.");
 }

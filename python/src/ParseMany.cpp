@@ -70,7 +70,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw
         if (stop.load(std::memory_order_relaxed)) return chunkCount;
         return std::min(next.fetch_add(1), chunkCount);
     };
-    auto parse = [&](size_t k, IRecipParser* pParser) {
+    auto parse = [&](size_t k, IRecipParser* pParser, EncodedWordDecoder* pDecoder) {
         Chunk& c = chunks[k];
         const size_t begin = k * chunkLines, end = std::min(count, begin + chunkLines);
         // Held for one chunk at a time, so that the interpreter's exit
@@ -106,7 +106,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw
                              },
                              &c.results, &failure);
                 } else {
-                    ok = ParseMailLine(lines[i], &read, &failure, pParser);
+                    ok = ParseMailLine(lines[i], &read, &failure, pParser, pDecoder);
                     for (size_t k = 0; ok && k < read.size(); ++k) {
                         for (const std::optional<std::string>* f :
                              {&read[k].displayName, &read[k].addressType, &read[k].address})
@@ -131,7 +131,8 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw
     };
     auto work = [&] {
         const ThreadParser parser;
-        for (size_t k = take(); k < chunkCount; k = take()) parse(k, parser.Get());
+        const DecoderLease decoder;
+        for (size_t k = take(); k < chunkCount; k = take()) parse(k, parser.Get(), decoder.Get());
     };
 
     // The threads are stopped and joined however this function is left.
@@ -153,6 +154,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw
     }
 
     const ThreadParser parser;
+    const DecoderLease decoder;
     bool ok = true;
     for (size_t k = 0; k < chunkCount && ok; ++k) {
         Chunk& c = chunks[k];
@@ -160,7 +162,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw
         while (!c.done.load(std::memory_order_acquire)) {
             const size_t j = take();
             if (j < chunkCount) {
-                parse(j, parser.Get());
+                parse(j, parser.Get(), decoder.Get());
                 continue;
             }
             std::unique_lock<std::mutex> guard(lock);

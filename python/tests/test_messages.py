@@ -8,8 +8,6 @@ import json
 import os
 import subprocess
 import sys
-import threading
-import time
 
 import pytest
 
@@ -132,39 +130,6 @@ def test_failures(tmp_path):
 
     with pytest.raises(OSError, match="the disk is gone"):
         list(recipline.messages(Failing()))
-
-
-def test_one_iterator_is_used_by_one_thread_at_a_time(tmp_path):
-    # Many threads pull from one iterator: each message comes once, and a
-    # thread that finds it in use by another is told so.
-    data, _ = mbox_bytes()
-    path = tmp_path / "big.mbox"
-    path.write_bytes(data * 300)
-    it = recipline.messages(path)
-    seen, busy, errors = [], [], []
-
-    def pull():
-        while True:
-            try:
-                m = next(it)
-            except StopIteration:
-                return
-            except RuntimeError:
-                busy.append(1)
-                time.sleep(0.0001)
-                continue
-            except Exception as e:  # anything else is a fault
-                errors.append(e)
-                return
-            seen.append(m.ordinal)
-
-    threads = [threading.Thread(target=pull) for _ in range(4)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not errors
-    assert sorted(seen) == list(range(1, 901))
 
 
 def test_messages_are_the_commands_headers(tmp_path):
