@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Calls.h"
@@ -44,6 +46,13 @@ public:
             m_source = MessageSource::FromReader([this](char* buf, size_t n) -> long { return ReadFile(buf, n); }, name,
                                                  options);
         }
+    }
+
+    ~MessageIterator()
+    {
+        // The thread reading ahead takes no lock of the interpreter's, so
+        // it ends while this one waits with the lock held.
+        if (m_aheadThread.joinable()) m_aheadThread.join();
     }
 
     MessageIterator(const MessageIterator&) = delete;
@@ -92,60 +101,99 @@ private:
         }
     }
 
-    // Reads the next batch of messages (without the lock for a path) and
-    // parses their fields on threads; the recipients of each field become
-    // one Recipients object (RecipientLists.h).
-    void Fill()
+    // A batch read and parsed, before any Python object.
+    struct Batch {
+        std::vector<MailMessage> messages;
+        std::vector<size_t> firstLine;  // of each message's first field among the lines
+        size_t lines = 0;
+        std::vector<std::pair<size_t, ChunkResults>> chunks;  // the lines' recipients, by first line
+        bool ended = false;                                   // the source has no more
+        bool failed = false;                                  // a line's parse failed: failure says which
+        ManyFailure failure;
+        std::exception_ptr error;  // what reading or parsing threw (out of memory)
+    };
+
+    // Reads a batch; for a path without the lock, for a file object with it.
+    void ReadMessages(Batch* pBatch)
     {
-        m_batch.clear();
-        m_firstLine.clear();
-        m_next = 0;
-        auto read = [&] {
-            size_t bytes = 0;
-            while (m_batch.size() < kBatchMessages && bytes < kBatchBytes) {
-                MailMessage message;
-                if (!m_source->Next(&message)) {
-                    m_ended = true;
-                    break;
-                }
-                for (const HeaderField& f : message.fields) bytes += f.value.size() + f.name.size();
-                m_batch.push_back(std::move(message));
+        size_t bytes = 0;
+        while (pBatch->messages.size() < kBatchMessages && bytes < kBatchBytes) {
+            MailMessage message;
+            if (!m_source->Next(&message)) {
+                pBatch->ended = true;
+                break;
             }
-        };
-        if (m_path) {
-            Unlocked unlocked;
-            read();
-        } else {
-            read();
+            for (const HeaderField& f : message.fields) bytes += f.value.size() + f.name.size();
+            pBatch->messages.push_back(std::move(message));
         }
+    }
+
+    // Parses a batch's fields on threads; without the lock.
+    void ParseBatch(Batch* pBatch) const
+    {
         std::vector<const char*> lines;
-        for (const MailMessage& m : m_batch) {
-            m_firstLine.push_back(lines.size());
+        for (const MailMessage& m : pBatch->messages) {
+            pBatch->firstLine.push_back(lines.size());
             for (const HeaderField& f : m.fields) lines.push_back(f.value.c_str());
         }
-        std::vector<std::pair<size_t, ChunkResults>> chunks;
-        ManyFailure failure;
-        bool failed = false;
-        {
+        pBatch->lines = lines.size();
+        ParseMany(
+            lines, m_threads, m_raw,
+            [&](size_t first, ChunkResults& results) {
+                pBatch->chunks.emplace_back(first, std::move(results));
+                return true;
+            },
+            &pBatch->failure, &pBatch->failed);
+    }
+
+    // A path's next batch is read and parsed on a thread of its own while
+    // the one before is handed out: it shares the source and m_ahead with
+    // this thread only before it starts and after it is joined.
+    void StartAhead()
+    {
+        m_ahead = Batch();
+        m_aheadThread = std::thread([this] {
+            try {
+                ReadMessages(&m_ahead);
+                ParseBatch(&m_ahead);
+            } catch (...) {
+                m_ahead.error = std::current_exception();
+            }
+        });
+    }
+
+    void Fill()
+    {
+        Batch batch;
+        if (m_path) {
+            if (!m_aheadThread.joinable()) StartAhead();
+            {
+                Unlocked unlocked;
+                m_aheadThread.join();
+            }
+            batch = std::move(m_ahead);
+            if (batch.error) std::rethrow_exception(batch.error);
+            if (!batch.ended && !batch.failed) StartAhead();
+        } else {
+            ReadMessages(&batch);
             Unlocked unlocked;
-            ParseMany(
-                lines, m_threads, m_raw,
-                [&](size_t first, ChunkResults& results) {
-                    chunks.emplace_back(first, std::move(results));
-                    return true;
-                },
-                &failure, &failed);
+            ParseBatch(&batch);
         }
-        m_lines = py::list(lines.size());
-        for (auto& [first, results] : chunks) StoreChunk(results, m_lines, first);
-        if (failed) {
+        m_next = 0;
+        m_ended = batch.ended;
+        m_batch = std::move(batch.messages);
+        m_firstLine = std::move(batch.firstLine);
+        m_lines = py::list(batch.lines);
+        for (auto& [first, results] : batch.chunks) StoreChunk(results, m_lines, first);
+        if (batch.failed) {
             // The messages before the one whose field failed are given;
             // then the failure.
             size_t keep = 0;
-            while (keep < m_batch.size() && m_firstLine[keep] + m_batch[keep].fields.size() <= failure.line) ++keep;
+            while (keep < m_batch.size() && m_firstLine[keep] + m_batch[keep].fields.size() <= batch.failure.line)
+                ++keep;
             m_batch.resize(keep);
             m_failed = true;
-            m_failure = failure.failure;
+            m_failure = batch.failure.failure;
             m_ended = true;
         }
     }
@@ -213,6 +261,8 @@ private:
     std::vector<size_t> m_firstLine;   // of each message's first field in m_lines
     py::list m_lines;                  // a Recipients for each field of the batch
     size_t m_next = 0;
+    Batch m_ahead;  // the next batch, while m_aheadThread runs
+    std::thread m_aheadThread;
 };
 
 MailboxKind KindOf(const std::string& kind)

@@ -9,8 +9,11 @@
 // belongs to one thread at a time: a second thread's next() while one is
 // under way raises RuntimeError (the flag that says so is read and set with
 // the interpreter's lock held). A path is read, and the fields parsed,
-// without the lock; a file object's reads are Python calls, so its messages
-// are read with the lock held, and only the parsing goes without it.
+// without the lock, the next batch on a thread of the iterator's own while
+// the one before is handed out (the source and that batch are its alone
+// between its start and its join); a file object's reads are Python calls,
+// so its messages are read with the lock held, and only the parsing goes
+// without it.
 #ifndef RECIPLINE_PYTHON_MESSAGES_H
 #define RECIPLINE_PYTHON_MESSAGES_H
 

@@ -147,9 +147,14 @@ def test_threads_share_one_parse_many_result():
 def test_messages_parse_their_fields_on_threads(tmp_path):
     path = tmp_path / "box.mbox"
     path.write_bytes(b"".join(b"From x\nTo: %s\nCc: =?UTF-8?Q?N=C3=BC_%d?= <n%d@x>\n\nbody\n\n"
-                              % (LINES[i % 7].encode(), i, i) for i in range(5000)))
+                              % (LINES[i % 7].encode(), i, i) for i in range(10000)))
+    # Three batches, the next read on a thread of the iterator's while one is handed out.
     one = [(m.ordinal, [(f.name, list(f.recipients)) for f in m.fields]) for m in recipline.messages(path, threads=1)]
-    assert len(one) == 5000
+    assert len(one) == 10000
+    # An iterator left half-way waits for the batch read ahead.
+    it = recipline.messages(path)
+    next(it)
+    del it
     for threads in (0, 4):
         assert [(m.ordinal, [(f.name, list(f.recipients)) for f in m.fields])
                 for m in recipline.messages(path, threads=threads)] == one
