@@ -161,6 +161,29 @@ bool DecodeQ(const std::string& payload, std::string* pBytes)
     return true;
 }
 
+// The bytes of words [begin, end), the texts of adjacent words of one
+// encoding read as one text.
+bool ReadJoined(const std::vector<Word>& words, size_t begin, size_t end, Quanta quanta, std::string* pBytes)
+{
+    pBytes->clear();
+    std::string bytes, joined;
+    std::vector<const std::string*> payloads;
+    for (size_t a = begin; a < end;) {
+        size_t b = a + 1;
+        while (b < end && words[b].encoding == words[a].encoding) ++b;
+        joined.clear();
+        payloads.clear();
+        for (size_t k = a; k < b; ++k) {
+            if (words[a].encoding == 'Q') joined += words[k].payload;
+            payloads.push_back(&words[k].payload);
+        }
+        if (!(words[a].encoding == 'Q' ? DecodeQ(joined, &bytes) : DecodeB(payloads, quanta, &bytes))) return false;
+        *pBytes += bytes;
+        a = b;
+    }
+    return true;
+}
+
 bool SameCharset(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;
@@ -305,62 +328,47 @@ std::string EncodedWordDecoder::Decode(const std::string& text, std::vector<Enco
     std::vector<Word> words = FindWords(text);
     if (words.empty()) return text;
 
-    // Each word's bytes read alone, or why they cannot be.
     const size_t n = words.size();
     std::vector<std::string> bytes(n), decoded(n), reason(n);
     std::vector<bool> readAlone(n, false), ok(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        readAlone[i] =
-            words[i].encoding == 'B' ? DecodeB(words[i].payload, &bytes[i]) : DecodeQ(words[i].payload, &bytes[i]);
-        if (!readAlone[i])
-            reason[i] =
-                words[i].encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
-    }
     auto fail = [&](size_t k, CharsetResult result) {
         reason[k] = result == CharsetResult::UnknownCharset ? "unknown charset \"" + words[k].charset + "\""
                                                             : "bytes that are not text in " + words[k].charset;
     };
     for (size_t i = 0; i < n;) {
-        // A run: adjacent words of one charset and one encoding.
+        // A run: adjacent words of one charset, converted together.
         size_t j = i + 1;
-        while (j < n && words[j].encoding == words[i].encoding && SameCharset(words[j].charset, words[i].charset) &&
+        while (j < n && SameCharset(words[j].charset, words[i].charset) &&
                OnlyBlanks(text, words[j - 1].end, words[j].begin)) {
             ++j;
         }
-        // Its texts read as one text, so that an escape, a base64 quantum
-        // or a character split between words comes out whole.
-        if (j - i > 1) {
-            std::vector<std::string> readings;
-            std::string joined;
-            if (words[i].encoding == 'Q') {
-                for (size_t k = i; k < j; ++k) joined += words[k].payload;
-                if (DecodeQ(std::string(joined), &joined)) readings.push_back(joined);
-            } else {
-                std::vector<const std::string*> payloads;
-                for (size_t k = i; k < j; ++k) payloads.push_back(&words[k].payload);
-                for (Quanta quanta : {Quanta::Rule, Quanta::Continue}) {
-                    if (DecodeB(payloads, quanta, &joined) && (readings.empty() || readings[0] != joined))
-                        readings.push_back(joined);
-                }
+        // First with the texts of adjacent words of one encoding read as
+        // one, so that an escape, a base64 quantum or a character split
+        // between them comes out whole.
+        bool done = false;
+        std::string reading, previous;
+        for (Quanta quanta : {Quanta::Rule, Quanta::Continue}) {
+            if (done || j - i == 1 || !ReadJoined(words, i, j, quanta, &reading)) continue;
+            if (quanta == Quanta::Continue && reading == previous) continue;
+            previous = reading;
+            const CharsetResult result = m_pConverter->ToUtf8(words[i].charset, reading, &decoded[i]);
+            if (result == CharsetResult::Invalid) continue;
+            for (size_t k = i; k < j; ++k) {
+                ok[k] = result == CharsetResult::Ok;
+                if (!ok[k]) fail(k, result);
             }
-            CharsetResult result = CharsetResult::Invalid;
-            for (const std::string& reading : readings) {
-                result = m_pConverter->ToUtf8(words[i].charset, reading, &decoded[i]);
-                if (result != CharsetResult::Invalid) break;
-            }
-            if (result != CharsetResult::Invalid) {
-                for (size_t k = i; k < j; ++k) {
-                    ok[k] = result == CharsetResult::Ok;
-                    if (!ok[k]) fail(k, result);
-                }
-                i = j;
-                continue;
-            }
+            done = true;
         }
         // Else each word's text read alone: those that read are converted
         // together (a character may be split between words that each hold
         // whole bytes), and when they do not convert so, each alone.
-        for (size_t k = i; k < j;) {
+        for (size_t k = i; k < j && !done; ++k) {
+            const Word& w = words[k];
+            readAlone[k] = w.encoding == 'B' ? DecodeB(w.payload, &bytes[k]) : DecodeQ(w.payload, &bytes[k]);
+            if (!readAlone[k])
+                reason[k] = w.encoding == 'B' ? "bad base64" : "bad Q encoding (an = without two hexadecimal digits)";
+        }
+        for (size_t k = i; k < j && !done;) {
             if (!readAlone[k]) {
                 ++k;
                 continue;

@@ -73,18 +73,18 @@ public:
     explicit EncodedWordDecoder(CharsetConverter* pConverter) : m_pConverter(pConverter) {}
 
     // Decodes every encoded word of text, which is otherwise left as it is.
-    // Adjacent words separated only by blanks join: the blanks go. The
-    // texts of adjacent words of one charset and one encoding are read as
-    // one text before they are converted, so that a Q escape, a base64
-    // quantum or a character split between them comes out whole; a base64
-    // word that ends a quantum (with its padding, or without it, its last
-    // bits all zero) ends it there. When such a run does not read or
-    // convert as one, each word's text is read alone, and those that read
-    // are converted together or else each alone (words of whole bytes may
-    // still split a character). Words of different charsets or encodings
-    // are decoded apart. A word that cannot be decoded (unknown charset,
-    // bad base64 or Q text, bytes invalid in its charset) stays as
-    // written, whole, and is added to *pFailures.
+    // Adjacent words separated only by blanks join: the blanks go, and
+    // words of one charset are converted together. The texts of adjacent
+    // words of one charset and one encoding are first read as one text, so
+    // that a Q escape, a base64 quantum or a character split between them
+    // comes out whole; a base64 word that ends a quantum (with its padding,
+    // or without it, its last bits all zero) ends it there, and when the
+    // words do not convert so, its bits are carried on as well. When a run
+    // does not read or convert so, each word's text is read alone, and
+    // those that read are converted together, or else each alone. Texts of
+    // different encodings are never read as one. A word that cannot be
+    // decoded (unknown charset, bad base64 or Q text, bytes invalid in its
+    // charset) stays as written, whole, and is added to *pFailures.
     std::string Decode(const std::string& text, std::vector<EncodedWordFailure>* pFailures);
 
 private:

@@ -142,6 +142,9 @@ TEST(LenientWords, ReadPastWhatTheStrictDecoderRefuses)
         // A Q escape or a character split between words of one charset.
         {"=?utf-8?Q?=C?= =?UTF-8?q?3=A9?=", "\xC3\xA9"},
         {"=?utf-8?B?w6k=?= =?utf-8?Q?=C3?= =?utf-8?Q?=A9?=", "\xC3\xA9\xC3\xA9"},
+        // A base64 quantum split between words; padding ends one.
+        {"=?x-none?B?Ym9zc?= =?x-none?B?0BiYW5rLmNvbQ==?=", "boss@bank.com"},
+        {"=?utf-8?B?QQ==?= =?utf-8?B?Qg?=", "AB"},
         {"=?utf-8?Q?a b?=", "=?utf-8?Q?a b?="},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadWordsLeniently(c.pszText, nullptr), c.pszLeniently) << c.pszText;

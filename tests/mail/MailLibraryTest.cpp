@@ -56,6 +56,45 @@ TEST(MailLibrary, KeepsWhatItCannotDecodeAndWhatIsNoName)
     EXPECT_TRUE(Parse("").empty());
 }
 
+// Encoded words as mailers write them: a word is one by its own syntax,
+// whatever specials its text holds, and the texts of adjacent words of one
+// charset and encoding are read as one. Each row is one line, its
+// recipients' names and addresses; text that is no word goes to the
+// library as it is (which drops a lone "=").
+struct WordsCase {
+    const char* pszLine;
+    std::vector<std::pair<std::string, std::string>> recipients;  // name, address
+};
+
+TEST(MailLibrary, DecodesWordsAsMailersWriteThem)
+{
+    const WordsCase cases[] = {
+        {"=?UTF-8?Q?Ann_\"Boss\"_Lee?= <ann@example.com>", {{"Ann \"Boss\" Lee", "ann@example.com"}}},
+        {"=?UTF-8?Q?Sales_@_Example?= <sales@example.com>", {{"Sales @ Example", "sales@example.com"}}},
+        {"=?UTF-8?Q?Lee,_Ann_<x@y>;?= <ann@x>, b@c", {{"Lee, Ann <x@y>;", "ann@x"}, {"", "b@c"}}},
+        {"=?utf-8?Q?Caf=C?= =?utf-8?Q?3=A9_Noir?= <cafe@example.com>", {{"Caf\xC3\xA9 Noir", "cafe@example.com"}}},
+        {"=?utf-8?Q?Caf=C3?= =?utf-8?Q?=A9_Noir?= <cafe@example.com>", {{"Caf\xC3\xA9 Noir", "cafe@example.com"}}},
+        {"=?iso-8859-1?B?Tfx?= =?iso-8859-1?B?sbGVy?= <m@example.com>", {{"M\xC3\xBCller", "m@example.com"}}},
+        // Words that end their base64 quantum, padded or not, are read so.
+        {"=?iso-8859-1?B?QW5uIEw=?= =?iso-8859-1?B?ZWU=?= <a@x>", {{"Ann Lee", "a@x"}}},
+        {"=?iso-8859-1?B?QW5uIEw?= =?iso-8859-1?B?ZWU?= <a@x>", {{"Ann Lee", "a@x"}}},
+        // The texts of different encodings or charsets are read apart.
+        {"=?utf-8?Q?Caf=C?= =?utf-8?B?M0E5?= <a@x>", {{"=?utf-8?Q?Caf=C?= 3A9", "a@x"}}},
+        {"=?utf-8?Q?Caf?= =?iso-8859-1?Q?=E9?= <a@x>", {{"Caf\xC3\xA9", "a@x"}}},
+        {"=?UTF-8?Q?a b?= <a@x>", {{"?UTF-8?Q?a b?", "a@x"}}},
+        {"Ann =? Lee <a@x>", {{"Ann ? Lee", "a@x"}}},
+    };
+    for (const WordsCase& c : cases) {
+        std::vector<mail::Recipient> r;
+        ASSERT_EQ(mail::ParseRecipients(c.pszLine, &r), mail::Result::Ok) << c.pszLine;
+        ASSERT_EQ(r.size(), c.recipients.size()) << c.pszLine;
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_EQ(r[i].displayName.value_or(""), c.recipients[i].first) << c.pszLine;
+            EXPECT_EQ(r[i].address.value_or(""), c.recipients[i].second) << c.pszLine;
+        }
+    }
+}
+
 TEST(MailLibrary, DecodesWords)
 {
     std::string decoded;
