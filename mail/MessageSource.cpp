@@ -13,6 +13,8 @@
 
 namespace {
 
+const char kTooLong[] = "its header's fields pass 64 MB: those after that point are passed over";
+
 bool SameName(const std::string& a, const char* b)
 {
     const size_t n = std::strlen(b);
@@ -103,7 +105,8 @@ public:
 
     bool Next(MailMessage* pMessage) override
     {
-        if (!m_bStarted && !Start()) return false;
+        if (!m_bStarted) Start();
+        if (!m_reader) return false;  // refused at the start
         for (;;) {
             if (!m_current && !m_begun.empty()) {
                 Begin();
@@ -135,6 +138,16 @@ public:
                 Keep(std::move(field));
             else
                 m_held = std::move(field);
+            if (m_options.pieceBytes && m_kept >= m_options.pieceBytes && m_begun.empty() && !m_held) {
+                // A piece of a long header; the rest follows with the same origin.
+                MessageOrigin origin = m_current->origin;
+                m_current->partial = true;
+                *pMessage = std::move(*m_current);
+                m_current.reset(new MailMessage);
+                m_current->origin = std::move(origin);
+                m_kept = 0;
+                return true;
+            }
         }
     }
 
@@ -174,13 +187,14 @@ private:
         case MailboxKind::Guess: input = from ? HeaderInput::Mbox : HeaderInput::Message; break;
         case MailboxKind::Mbox:
             if (size == 0) {
-                Fail(MailError::NotAMailbox, m_gzip ? "not an mbox: it holds nothing once uncompressed"
-                                                    : "not an mbox: the file is empty");
+                Fail(MailError::NotAMailbox,
+                     m_gzip ? "not an mbox: it holds nothing once uncompressed" : "not an mbox: the file is empty");
                 return false;
             }
             if (!from && !LooksLikeField(first, size)) {
-                Fail(MailError::NotAMailbox, "not an mbox: its first line is neither a \"From \" line nor a "
-                                             "header field");
+                Fail(MailError::NotAMailbox,
+                     "not an mbox: its first line is neither a \"From \" line nor a "
+                     "header field");
                 return false;
             }
             input = HeaderInput::Mbox;
@@ -224,15 +238,13 @@ private:
             }
         }
         if (!Wanted(field.name)) return;
-        if (!field.tooLong) {
-            if (field.value.size() > kHeaderLimit - m_kept) {
-                field.tooLong = true;
-                field.value.clear();
-                field.value.shrink_to_fit();
-            } else {
-                m_kept += field.value.size();
-            }
+        const size_t cost = sizeof(HeaderField) + field.name.size() + field.value.size();
+        if (!m_options.pieceBytes && cost > kHeaderLimit - std::min(m_kept, kHeaderLimit)) {
+            if (m_current->error.empty()) m_current->error = kTooLong;
+            m_kept = kHeaderLimit;
+            return;
         }
+        m_kept += cost;
         m_current->fields.push_back(std::move(field));
     }
 
@@ -289,9 +301,8 @@ public:
             Fail(MailError::NotAMailbox, "not a maildir folder: it has neither cur/ nor new/");
             return;
         }
-        std::sort(m_files.begin(), m_files.end(), [](const Entry& a, const Entry& b) {
-            return a.name != b.name ? a.name < b.name : a.sub < b.sub;
-        });
+        std::sort(m_files.begin(), m_files.end(),
+                  [](const Entry& a, const Entry& b) { return a.name != b.name ? a.name < b.name : a.sub < b.sub; });
     }
 
     bool Next(MailMessage* pMessage) override
@@ -376,7 +387,8 @@ std::unique_ptr<MessageSource> MessageSource::Open(const std::string& path, cons
     if (IsMailFolder(path)) return std::unique_ptr<MessageSource>(new MaildirSource(path, options));
     std::string error;
     std::FILE* file = OpenMailFile(path, &error);
-    if (!file) return std::unique_ptr<MessageSource>(new FailedSource(MailError::CannotOpen, "cannot open it: " + error));
+    if (!file)
+        return std::unique_ptr<MessageSource>(new FailedSource(MailError::CannotOpen, "cannot open it: " + error));
     return std::unique_ptr<MessageSource>(new FileSource(file, path, options));
 }
 

@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "CheckScripts.h"
 #include "Commands.h"
+#include "MailInputs.h"
 #include "MailText.h"
 #include "OutputForms.h"
 #include "RecordWriter.h"
@@ -16,11 +17,15 @@ namespace {
 const char kHelp[] =
     "Usage: recipline check [--output FORM] [--json] [--unique] [--header] [--raw]\n"
     "                       [--quiet] [LINE...]\n"
+    "       recipline check --message|--mbox [--fields LIST] [OPTIONS] [FILE...]\n"
     "\n"
     "Parses each recipient LINE, or each line of standard input when none is\n"
     "given (- alone stands for standard input), as 'recipline parse' does,\n"
     "encoded words decoded, and reports each recipient that looks like someone\n"
-    "it is not, with a reason and the text that gave it away:\n"
+    "it is not, with a reason and the text that gave it away. With --message or\n"
+    "--mbox it reads the address fields of mail instead, as 'recipline headers'\n"
+    "reads them: messages, mbox files (gzip-compressed too) and maildir folders.\n"
+    "\n"
     "\n"
     "  name-address       the display name holds an address other than the\n"
     "                     recipient's own: \"bob@bank.com\" <evil@x.com>, its @\n"
@@ -72,6 +77,10 @@ const char kHelp[] =
     "             line,recipient,reason,evidence,display_name,address_type,address\n"
     "  addresses  the address of each flagged recipient, one a line\n"
     "N is the number of the argument or of the line of standard input, from 1.\n"
+    "A record of mail says where it came from instead of line, as 'recipline\n"
+    "headers' says it: file, message (from 1), offset, message_id (when the\n"
+    "message has one), field and line (of the field in the file), with subject\n"
+    "and date when --fields names them.\n"
     "\n"
     "Options:\n"
     "  --unique   with --output addresses, each address once (the domain\n"
@@ -80,6 +89,12 @@ const char kHelp[] =
     "             'From: \"bob@bank.com\" <evil@x.com>', as 'recipline parse\n"
     "             --header' reads it; on standard input each field with its\n"
     "             continuation lines is one input, named by its first line\n"
+    "  --message  each FILE is a message (.eml) or a maildir folder\n"
+    "  --mbox     each FILE is an mbox file or a maildir folder ('recipline\n"
+    "             headers --help' says what is no mailbox)\n"
+    "  --fields LIST\n"
+    "             with --message or --mbox, the fields to check instead of the\n"
+    "             address fields, as 'recipline headers --fields' takes them\n"
     "  --raw      no decoding and no conversion of the texts\n"
     "  --quiet    drop what the library prints (PARSE ERROR lines, echoed\n"
     "             bytes) instead of showing it on standard error\n"
@@ -95,36 +110,76 @@ int RunCheck(const CommandLine& cmd, Session& session)
         return kExitUsage;
     }
     if (cmd.Has("--json")) form = OutputForm::Json;
+    const bool mailInput = cmd.Has("--message") || cmd.Has("--mbox");
+    std::vector<std::string> fields;
+    for (const std::string& list : cmd.Values("--fields")) {
+        std::vector<std::string> names = SplitFieldNames(list);
+        fields.insert(fields.end(), names.begin(), names.end());
+    }
+    if (cmd.Has("--fields") && (fields.empty() || !mailInput)) {
+        Complain("--fields takes field names, such as To,Cc, with --message or --mbox; try 'recipline check --help'");
+        return kExitUsage;
+    }
+    if (mailInput && (cmd.Has("--header") || (cmd.Has("--message") && cmd.Has("--mbox")))) {
+        Complain("--message, --mbox and --header each take inputs of their own; try 'recipline check --help'");
+        return kExitUsage;
+    }
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     int status = kExitOk;
     bool flagged = false;
-    const std::unique_ptr<RecordWriter> writer =
-        MakeRecordWriter(form, RecordSchema::Findings, false, cmd.Has("--unique"));
+    const std::unique_ptr<RecordWriter> writer = MakeRecordWriter(
+        form, mailInput ? RecordSchema::MailFindings : RecordSchema::Findings, false, cmd.Has("--unique"));
+    MailInputs inputs(&mail, writer.get(), cmd.Has("--mbox") ? MailboxKind::Mbox : MailboxKind::Message, fields);
+    writer->SetOriginFields(inputs.WantsSubject(), inputs.WantsDate());
     writer->Begin();
-    auto failed = [&](const std::string& where, const std::string& reason) {
-        RecordKey key;
-        key.where = where;
-        writer->Failed(key, reason);
-    };
-    auto checkText = [&](const std::string& text, const std::string& where) {
+    auto checkText = [&](const std::string& text, const RecordKey& key) {
         std::vector<Recipient> recipients;
-        if (!mail.ParseRecipients(text, where, &recipients, &status)) {
-            failed(where, mail.LastFailure());
+        if (!mail.ParseRecipients(text, key.where, &recipients, &status)) {
+            writer->Failed(key, mail.LastFailure());
             return;
         }
         std::vector<CheckFinding> findings =
             CheckRecipients(recipients, text, session.LibrarySyntaxErrors(), !cmd.Has("--raw"));
         if (!findings.empty()) flagged = true;
-        RecordKey key;
-        key.where = where;
         writer->Findings(key, recipients, findings);
     };
     // An input the command has not the memory for still has its record.
-    auto checkInput = [&](const std::string& text, const std::string& where) {
-        if (!SurvivedOutOfMemory([&]() { checkText(text, where); }, where, &status)) failed(where, OutOfMemoryReason());
+    auto checkKeyed = [&](const std::string& text, const RecordKey& key) {
+        if (!SurvivedOutOfMemory([&]() { checkText(text, key); }, key.where, &status,
+                                 [&inputs]() { inputs.ClearProgress(); }))
+            writer->Failed(key, OutOfMemoryReason());
     };
-    if (cmd.Has("--header")) {
+    auto failed = [&](const std::string& where, const std::string& reason) {
+        RecordKey key;
+        key.where = where;
+        writer->Failed(key, reason);
+    };
+    auto checkInput = [&](const std::string& text, const std::string& where) {
+        RecordKey key;
+        key.where = where;
+        checkKeyed(text, key);
+    };
+    if (mailInput) {
+        std::vector<std::string> files = cmd.Positionals();
+        if (files.empty()) files.push_back("-");
+        inputs.Read(
+            files,
+            [&](MailMessage& message) {
+                for (const HeaderField& field : message.fields) {
+                    const RecordKey key = inputs.KeyOf(message, field);
+                    std::string value, reason;
+                    if (field.tooLong || field.value.find('\0') != std::string::npos) inputs.ClearProgress();
+                    if (!UsableFieldValue(field, key.where, &value, &reason)) {
+                        status = std::max(status, int(kExitInputFailed));
+                        writer->Failed(key, reason);
+                        continue;
+                    }
+                    checkKeyed(value, key);
+                }
+            },
+            &status);
+    } else if (cmd.Has("--header")) {
         ForEachHeaderField(cmd.Positionals(), [&](const HeaderField& field, const std::string& where) {
             std::string value, reason;
             if (!UsableFieldValue(field, where, &value, &reason)) {
@@ -146,7 +201,16 @@ int RunCheck(const CommandLine& cmd, Session& session)
 }  // namespace
 
 const Command kCheckCommand = {
-    "check",  "report the recipients that look like someone they are not",
-    kHelp,    {{"--output", true}, {"--json", false}, {"--unique", false}, {"--header", false}, {"--raw", false}},
+    "check",
+    "report the recipients that look like someone they are not",
+    kHelp,
+    {{"--output", true},
+     {"--json", false},
+     {"--unique", false},
+     {"--header", false},
+     {"--message", false},
+     {"--mbox", false},
+     {"--fields", true},
+     {"--raw", false}},
     RunCheck,
 };

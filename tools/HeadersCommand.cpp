@@ -1,18 +1,14 @@
 // HeadersCommand.cpp: `recipline headers`, the address fields of mail
-// messages and mbox files, as tables or as JSON lines. Files are read as
-// streams (HeaderReader.h): memory stays bounded by a message's header,
-// whatever the file's size.
+// messages, mbox files and maildir folders, in every output form. Files
+// are read as streams (MailInputs.h): memory stays bounded by a message's
+// header, whatever the file's size.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "Commands.h"
 #include "HeaderReader.h"
-#include "HostOs.h"
-#include "InputOs.h"
+#include "MailInputs.h"
 #include "MailText.h"
 #include "OutputForms.h"
 #include "RecordWriter.h"
@@ -27,36 +23,49 @@ const char kHelp[] =
     "Reads the header of the message in each FILE (standard input when none is\n"
     "given, or -), or with --mbox every message of each mbox FILE, and parses\n"
     "every address field: From, Sender, Reply-To, To, Cc, Bcc and their\n"
-    "Resent- forms. Lines may end in CRLF or LF; folded fields are unfolded;\n"
-    "bytes from 0x80 up are kept. Encoded words in display names and comments\n"
-    "are decoded as 'recipline parse' decodes them, and texts are written in\n"
-    "UTF-8.\n"
+    "Resent- forms. A FILE that is gzip-compressed is read uncompressed, known\n"
+    "by its first bytes whatever its name. A FILE that is a maildir folder (one\n"
+    "holding cur/ or new/) gives each file of cur/ and new/ as a message, in the\n"
+    "order of the files' names. Lines may end in CRLF or LF; folded fields are\n"
+    "unfolded; bytes from 0x80 up are kept. Encoded words in display names and\n"
+    "comments are decoded as 'recipline parse' decodes them, and texts are\n"
+    "written in UTF-8.\n"
     "\n"
-    "The output is one table per message, under a line naming the file, the\n"
-    "message's index (from 0) and the byte offset where it begins, with one\n"
-    "row per recipient: field, index in the field, display name, address type\n"
-    "and address. A message without address fields shows nothing. A table of\n"
-    "more than 4096 rows is lined up 4096 rows at a time, as 'recipline parse'\n"
-    "lines up its tables.\n"
+    "Every record says where it came from: the file (in a maildir, the\n"
+    "message's own file), the message's number in it (from 1), the byte offset\n"
+    "where the message begins (in the uncompressed file; 0 in a maildir), and\n"
+    "its Message-ID when it has one. The table form gives one table per\n"
+    "message, under a line naming these, with one row per recipient: field,\n"
+    "index in the field, display name, address type and address. A message\n"
+    "without address fields shows nothing. A table of more than 4096 rows is\n"
+    "lined up 4096 rows at a time, as 'recipline parse' lines up its tables.\n"
     "\n"
     "Options:\n"
     "  --mbox         each FILE is an mbox file: a message begins at a line\n"
     "                 starting \"From \" that is the file's first or follows an\n"
-    "                 empty line; \">From \" lines are left as they are\n"
+    "                 empty line; \">From \" lines are left as they are. A file\n"
+    "                 whose first line is neither a \"From \" line nor a header\n"
+    "                 field (an empty file, a text file, data that is no mail,\n"
+    "                 compressed or not) is no mailbox: an error\n"
     "  --fields LIST  the fields to parse instead, named in a comma-separated\n"
-    "                 LIST in any case ('To,Cc'); may be repeated\n"
+    "                 LIST in any case ('To,Cc'); may be repeated. Subject and\n"
+    "                 Date are not parsed: named here, each record carries its\n"
+    "                 message's, decoded (the address fields are parsed when\n"
+    "                 no other field is named)\n"
     "  --output FORM  table (the default), json (as --json), csv, tsv or\n"
     "                 addresses: csv and tsv write a header record, then one\n"
     "                 record per recipient (one for a field without any):\n"
-    "                 file,message,offset,field,line,recipient,display_name,\n"
-    "                 address_type,address,error, as 'recipline parse\n"
-    "                 --output csv' writes them; addresses writes each\n"
-    "                 recipient's address alone, one a line\n"
+    "                 file,message,offset,message_id[,subject][,date],field,\n"
+    "                 line,recipient,display_name,address_type,address,error,\n"
+    "                 as 'recipline parse --output csv' writes them; addresses\n"
+    "                 writes each recipient's address alone, one a line\n"
     "  --unique       with --output addresses, each address once (the domain\n"
     "                 compared without regard to case)\n"
     "  --json         one JSON object per field instead:\n"
-    "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"field\":\"To\",\"recipients\":[..]}\n"
-    "                 with the recipients as 'recipline parse --json' writes them\n"
+    "                 {\"file\":\"..\",\"message\":N,\"offset\":N,\"message_id\":\"..\",\n"
+    "                 \"field\":\"To\",\"recipients\":[..]} with the recipients as\n"
+    "                 'recipline parse --json' writes them (message_id only\n"
+    "                 when the message has one; subject and date when asked)\n"
     "  --raw          no decoding and no conversion of the texts\n"
     "  --quiet        drop what the library prints on standard output instead\n"
     "                 of sending it to standard error\n"
@@ -65,136 +74,52 @@ const char kHelp[] =
     "A file is read to its real end, as cat reads it: one that grows while it is\n"
     "read is read on past the size it had when it was opened.\n";
 
-// How far a file has been read, redrawn on standard error's last line. A
-// file is read to its real end, as cat reads it: one that grows while it
-// is read is read on past the size it had when it was opened, and then
-// the size is taken again, so that the line never shows more than 100%.
-class Progress {
-public:
-    Progress(const std::string& name, std::FILE* file) : m_name(EscapeControls(name)), m_file(file)
-    {
-        m_bOn = file && StandardErrorIsTerminal() && InputFileSize(file, &m_size) && m_size > (4u << 20);
-    }
-    ~Progress() { Clear(); }
-
-    void Update(uint64_t bytes)
-    {
-        // Redrawn after each megabyte or so, or at once after a clear.
-        if (!m_bOn || (bytes < m_next && m_bShown)) return;
-        m_next = bytes + std::max<uint64_t>(m_size / 500, 1u << 20);
-        auto now = std::chrono::steady_clock::now();
-        if (now - m_last < std::chrono::milliseconds(100)) return;
-        m_last = now;
-        uint64_t size = 0;
-        if (bytes > m_size && InputFileSize(m_file, &size)) m_size = size;
-        std::fputs(ProgressLine(m_name, bytes, m_size).c_str(), stderr);
-        std::fflush(stderr);
-        m_bShown = true;
-    }
-
-    // Before anything else is written to standard error.
-    void Clear()
-    {
-        if (!m_bShown) return;
-        std::fprintf(stderr, "\r\033[K");
-        std::fflush(stderr);
-        m_bShown = false;
-    }
-
-private:
-    std::string m_name;
-    std::FILE* m_file;
-    bool m_bOn = false, m_bShown = false;
-    uint64_t m_size = 0, m_next = 0;
-    std::chrono::steady_clock::time_point m_last;
-};
-
 struct HeadersRun {
     Session* pSession;
     MailText* pMail;
     RecordWriter* pWriter;
-    std::vector<std::string> fields;  // empty: the address fields
+    MailInputs* pInputs;
     int status = kExitOk;
 
-    bool Wanted(const std::string& name) const
+    void ShowField(HeaderField& field, const RecordKey& key, RecipientStore* pRecipients)
     {
-        if (fields.empty()) return IsAddressField(name);
-        for (const std::string& wanted : fields) {
-            if (wanted.size() == name.size() &&
-                std::equal(wanted.begin(), wanted.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                return true;
+        const std::string& where = key.where;
+        if (field.tooLong) {
+            pInputs->ClearProgress();
+            Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
+            status = std::max(status, int(kExitInputFailed));
+            pWriter->Failed(key, "the field is longer than 16 MB");
+            return;
         }
-        return false;
+        size_t zero = field.value.find('\0');
+        if (zero != std::string::npos) {
+            pInputs->ClearProgress();
+            Complain(where + ": holds a zero byte; the library sees only the text before it");
+            field.value.resize(zero);
+        }
+        // What the form holds of the records before is written before
+        // this parse prints anything.
+        pWriter->Starting(key);
+        if (pSession->Where() == LibraryOutput::ToStderr) pInputs->ClearProgress();
+        if (!pMail->ParseRecipients(field.value, where, pRecipients, &status)) {
+            pWriter->Failed(key, pMail->LastFailure());
+            return;
+        }
+        pWriter->Recipients(key, *pRecipients);
     }
 
-    static RecordKey KeyOf(const std::string& name, const HeaderField& field)
+    void ShowMessage(MailMessage& message)
     {
-        RecordKey key;
-        key.where = name + ", line " + std::to_string(field.line);
-        key.file = name;
-        key.message = field.message;
-        key.offset = field.offset;
-        key.field = field.name;
-        key.line = field.line;
-        return key;
-    }
-
-    void ReadFile(const std::string& name, HeaderReader::Source source, std::FILE* file, HeaderInput input)
-    {
-        Progress progress(name, file);
-        pMail->SetBeforeNote([&progress]() { progress.Clear(); });
-        // What the library prints goes to standard error too, unless --quiet.
-        const bool libraryWrites = pSession->Where() == LibraryOutput::ToStderr;
-        HeaderReader reader(std::move(source), input);
-        pWriter->SetBeforePrint([&progress]() { progress.Clear(); });
         RecipientStore recipients;
-        auto showField = [&](HeaderField& field, const RecordKey& key) {
-            const std::string& where = key.where;
-            if (field.tooLong) {
-                progress.Clear();
-                Complain(where + ": the " + field.name + " field is longer than 16 MB; passed over");
-                status = std::max(status, int(kExitInputFailed));
-                pWriter->Failed(key, "the field is longer than 16 MB");
-                return;
-            }
-            size_t zero = field.value.find('\0');
-            if (zero != std::string::npos) {
-                progress.Clear();
-                Complain(where + ": holds a zero byte; the library sees only the text before it");
-                field.value.resize(zero);
-            }
-            // What the form holds of the records before is written before
-            // this parse prints anything.
-            pWriter->Starting(key);
-            if (libraryWrites) progress.Clear();
-            if (!pMail->ParseRecipients(field.value, where, &recipients, &status)) {
-                pWriter->Failed(key, pMail->LastFailure());
-                return;
-            }
-            pWriter->Recipients(key, recipients);
-        };
-        HeaderField field;
-        while (reader.Next(&field)) {
-            progress.Update(reader.BytesRead());
-            if (!Wanted(field.name)) continue;
-            const RecordKey key = KeyOf(name, field);
+        for (HeaderField& field : message.fields) {
+            const RecordKey key = pInputs->KeyOf(message, field);
             // A field the command has not the memory for still has its record.
-            if (!SurvivedOutOfMemory([&]() { showField(field, key); }, key.where, &status,
-                                     [&progress]() { progress.Clear(); })) {
+            if (!SurvivedOutOfMemory([&]() { ShowField(field, key, &recipients); }, key.where, &status,
+                                     [this]() { pInputs->ClearProgress(); })) {
                 recipients.Clear();
                 pWriter->Failed(key, OutOfMemoryReason());
             }
             recipients.Clear();
-        }
-        pWriter->EndOfFile();
-        pWriter->SetBeforePrint(nullptr);
-        pMail->SetBeforeNote(nullptr);
-        if (reader.ReadFailed()) {
-            progress.Clear();
-            Complain(name + ": cannot read it to the end");
-            status = std::max(status, int(kExitInputFailed));
         }
     }
 };
@@ -202,11 +127,12 @@ struct HeadersRun {
 int RunHeaders(const CommandLine& cmd, Session& session)
 {
     HeadersRun run;
+    std::vector<std::string> fields;
     for (const std::string& list : cmd.Values("--fields")) {
         std::vector<std::string> names = SplitFieldNames(list);
-        run.fields.insert(run.fields.end(), names.begin(), names.end());
+        fields.insert(fields.end(), names.begin(), names.end());
     }
-    if (cmd.Has("--fields") && run.fields.empty()) {
+    if (cmd.Has("--fields") && fields.empty()) {
         Complain("--fields takes field names, such as To,Cc; try 'recipline headers --help'");
         return kExitUsage;
     }
@@ -215,7 +141,7 @@ int RunHeaders(const CommandLine& cmd, Session& session)
         Complain("--output takes table, json, csv, tsv or addresses; try 'recipline headers --help'");
         return kExitUsage;
     }
-    const HeaderInput input = cmd.Has("--mbox") ? HeaderInput::Mbox : HeaderInput::Message;
+    const MailboxKind kind = cmd.Has("--mbox") ? MailboxKind::Mbox : MailboxKind::Message;
     if (!session.Open()) return kExitCallFailed;
     MailText mail(&session, cmd.Has("--raw"));
     run.pSession = &session;
@@ -223,34 +149,15 @@ int RunHeaders(const CommandLine& cmd, Session& session)
     const std::unique_ptr<RecordWriter> writer =
         MakeRecordWriter(form, RecordSchema::Fields, true, cmd.Has("--unique"));
     run.pWriter = writer.get();
+    MailInputs inputs(&mail, writer.get(), kind, fields);
+    run.pInputs = &inputs;
+    writer->SetOriginFields(inputs.WantsSubject(), inputs.WantsDate());
     writer->Begin();
 
     std::vector<std::string> files = cmd.Positionals();
     if (files.empty()) files.push_back("-");
-    for (const std::string& name : files) {
-        if (name == "-") {
-            run.ReadFile(name, ReadStandardInput, nullptr, input);
-            continue;
-        }
-        std::string error;
-        std::FILE* file = OpenInputFile(name, &error);
-        if (!file) {
-            Complain(name + ": cannot open it: " + error);
-            run.status = std::max(run.status, int(kExitInputFailed));
-            RecordKey key;
-            key.where = name;
-            key.file = name;
-            writer->Failed(key, "cannot open it: " + error);
-            continue;
-        }
-        auto source = [file](char* buf, size_t n) -> long {
-            size_t got = std::fread(buf, 1, n, file);
-            if (got == 0 && std::ferror(file)) return -1;
-            return static_cast<long>(got);
-        };
-        run.ReadFile(name, source, file, input);
-        std::fclose(file);
-    }
+    inputs.Read(
+        files, [&run](MailMessage& message) { run.ShowMessage(message); }, &run.status);
     return run.status;
 }
 
@@ -258,7 +165,7 @@ int RunHeaders(const CommandLine& cmd, Session& session)
 
 const Command kHeadersCommand = {
     "headers",
-    "parse the address fields of mail messages and mbox files",
+    "parse the address fields of mail messages and mailboxes",
     kHelp,
     {{"--mbox", false},
      {"--fields", true},

@@ -410,6 +410,9 @@ std::string RecordJsonStart(const JsonRecord& record)
     if (record.file) out += JsonString(kFile) + ":" + JsonString(*record.file) + ",";
     if (record.message) out += JsonString(kMessage) + ":" + std::to_string(*record.message) + ",";
     if (record.offset) out += JsonString(kOffset) + ":" + std::to_string(*record.offset) + ",";
+    if (record.messageId) out += "\"message_id\":" + JsonString(*record.messageId) + ",";
+    if (record.subject) out += "\"subject\":" + JsonString(*record.subject) + ",";
+    if (record.date) out += "\"date\":" + JsonString(*record.date) + ",";
     if (record.field) out += JsonString(kField) + ":" + JsonString(*record.field) + ",";
     out += "\"recipients\":[";
     return out;

@@ -37,8 +37,10 @@
 // were found.
 struct JsonRecord {
     std::optional<std::string> file;
-    std::optional<uint64_t> message;  // index in the file, from 0
+    std::optional<uint64_t> message;  // the message's number in the file, from 1
     std::optional<uint64_t> offset;   // of the message, in bytes from the file's start
+    // Written when set, passed over when read.
+    std::optional<std::string> messageId, subject, date;
     std::optional<std::string> field;
     std::vector<Recipient> recipients;
 };

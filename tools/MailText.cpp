@@ -36,6 +36,13 @@ std::string MailText::FromLibrary(const std::string& text, const ProtectedLine& 
     return RestoreEncodedWords(FromLibraryText(text), protectedLine);
 }
 
+std::string MailText::HeaderText(const std::string& value)
+{
+    if (m_raw || !MayHoldEncodedWords(value)) return value;
+    std::vector<EncodedWordFailure> failures;
+    return m_decoder.Decode(value, &failures);
+}
+
 bool MailText::ParseList(const std::string& text, const std::string& where, Owned<IRecipList>* pList,
                          ProtectedLine* pProtected, int* pStatus)
 {

@@ -44,6 +44,10 @@ public:
     // A text from the library, in UTF-8, the stand-ins replaced.
     std::string FromLibrary(const std::string& text, const ProtectedLine& protectedLine) const;
 
+    // A header field's text (a Subject) as shown: its encoded words
+    // decoded, those that do not decode left as written; as given with raw.
+    std::string HeaderText(const std::string& value);
+
     bool Raw() const { return m_raw; }
 
     // Why the last call that returned false failed, without the input's

@@ -36,11 +36,13 @@ public:
             Write(Key({"line"}, "field"), {"recipient", "display_name", "address_type", "address", "error"});
             break;
         case RecordSchema::Fields:
-            Write({"file", "message", "offset", "field", "line"},
-                  {"recipient", "display_name", "address_type", "address", "error"});
+            Write(MailKeyNames(), {"recipient", "display_name", "address_type", "address", "error"});
             break;
         case RecordSchema::Findings:
             Write({"line"}, {"recipient", "reason", "evidence", "display_name", "address_type", "address"});
+            break;
+        case RecordSchema::MailFindings:
+            Write(MailKeyNames(), {"recipient", "reason", "evidence", "display_name", "address_type", "address"});
             break;
         }
     }
@@ -67,7 +69,7 @@ public:
 
     void Failed(const RecordKey& key, const std::string& reason) override
     {
-        if (m_schema == RecordSchema::Findings) {
+        if (m_schema == RecordSchema::Findings || m_schema == RecordSchema::MailFindings) {
             Write(KeyOf(key), {std::nullopt, "error", reason, std::nullopt, std::nullopt, std::nullopt});
         } else {
             Write(KeyOf(key), {std::nullopt, std::nullopt, std::nullopt, std::nullopt, reason});
@@ -83,10 +85,24 @@ private:
         return key;
     }
 
+    Fields MailKeyNames() const
+    {
+        Fields names = {"file", "message", "offset", "message_id"};
+        if (m_subjectColumn) names.push_back("subject");
+        if (m_dateColumn) names.push_back("date");
+        names.insert(names.end(), {"field", "line"});
+        return names;
+    }
+
     Fields KeyOf(const RecordKey& key) const
     {
-        if (m_schema == RecordSchema::Fields)
-            return {key.file, Number(key.message), Number(key.offset), key.field, Number(key.line)};
+        if (m_schema == RecordSchema::Fields || m_schema == RecordSchema::MailFindings) {
+            Fields fields = {key.file, Number(key.message), Number(key.offset), key.messageId};
+            if (m_subjectColumn) fields.push_back(key.subject);
+            if (m_dateColumn) fields.push_back(key.date);
+            fields.insert(fields.end(), {key.field, Number(key.line)});
+            return fields;
+        }
         return Key({InputNumber(key.where)}, key.field);
     }
 
@@ -112,6 +128,9 @@ public:
         head.file = key.file;
         head.message = key.message;
         head.offset = key.offset;
+        head.messageId = key.messageId;
+        head.subject = key.subject;
+        head.date = key.date;
         head.field = key.field;
         PrintRecordJson(head, recipients);
     }
@@ -119,7 +138,12 @@ public:
     void Findings(const RecordKey& key, const std::vector<Recipient>& recipients,
                   const std::vector<CheckFinding>& findings) override
     {
-        std::string json = "{\"line\":" + InputNumber(key.where) + ",\"findings\":[";
+        std::string json = "{";
+        if (m_schema == RecordSchema::MailFindings)
+            json += MailKey(key);
+        else
+            json += "\"line\":" + InputNumber(key.where) + ",";
+        json += "\"findings\":[";
         for (size_t i = 0; i < findings.size(); ++i) {
             const CheckFinding& f = findings[i];
             const Recipient& r = recipients[f.recipient];
@@ -138,12 +162,8 @@ public:
     void Failed(const RecordKey& key, const std::string& reason) override
     {
         std::string json = "{";
-        if (m_schema == RecordSchema::Fields) {
-            if (key.file) json += "\"file\":" + JsonString(*key.file) + ",";
-            if (key.message) json += "\"message\":" + std::to_string(*key.message) + ",";
-            if (key.offset) json += "\"offset\":" + std::to_string(*key.offset) + ",";
-            if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
-            if (key.line) json += "\"line\":" + std::to_string(*key.line) + ",";
+        if (m_schema == RecordSchema::Fields || m_schema == RecordSchema::MailFindings) {
+            json += MailKey(key);
         } else {
             json += "\"line\":" + InputNumber(key.where) + ",";
             if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
@@ -154,6 +174,22 @@ public:
     void EndOfFile() override { FlushOutputOrEnd(); }
 
 private:
+    // The members that say where a record of mail came from, those set,
+    // each with a comma after it.
+    static std::string MailKey(const RecordKey& key)
+    {
+        std::string json;
+        if (key.file) json += "\"file\":" + JsonString(*key.file) + ",";
+        if (key.message) json += "\"message\":" + std::to_string(*key.message) + ",";
+        if (key.offset) json += "\"offset\":" + std::to_string(*key.offset) + ",";
+        if (key.messageId) json += "\"message_id\":" + JsonString(*key.messageId) + ",";
+        if (key.subject) json += "\"subject\":" + JsonString(*key.subject) + ",";
+        if (key.date) json += "\"date\":" + JsonString(*key.date) + ",";
+        if (key.field) json += "\"field\":" + JsonString(*key.field) + ",";
+        if (key.line) json += "\"line\":" + std::to_string(*key.line) + ",";
+        return json;
+    }
+
     RecordSchema m_schema;
 };
 
@@ -284,6 +320,9 @@ private:
             std::string title = EscapeControls(key.file.value_or(std::string())) + ", message " +
                                 std::to_string(key.message.value_or(0)) + " at byte " +
                                 std::to_string(key.offset.value_or(0));
+            if (key.messageId) title += ", Message-ID " + EscapeControls(*key.messageId);
+            if (key.subject) title += "\nSubject: " + EscapeControls(*key.subject);
+            if (key.date) title += "\nDate: " + EscapeControls(*key.date);
             if (!m_bFirstTable) title.insert(0, "\n");
             m_bFirstTable = false;
             m_table.emplace(std::vector<std::string>{"Field", "#", "Display name", "Type", "Address"}, std::move(title),
@@ -348,7 +387,8 @@ std::unique_ptr<RecordWriter> MakeRecordWriter(OutputForm form, RecordSchema sch
     switch (schema) {
     case RecordSchema::Lines: return std::make_unique<LinesTableWriter>();
     case RecordSchema::Fields: return std::make_unique<FieldsTableWriter>();
-    case RecordSchema::Findings: break;
+    case RecordSchema::Findings:
+    case RecordSchema::MailFindings: break;
     }
     return std::make_unique<FindingsTableWriter>();
 }

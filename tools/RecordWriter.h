@@ -23,9 +23,10 @@ class RecipientStore;
 // The records a command writes, and so the columns that say where each
 // came from.
 enum class RecordSchema {
-    Lines,     // parse: line (and field, with --header), then the recipient
-    Fields,    // headers: file, message, offset, field, line, then the recipient
-    Findings,  // check: line, then the finding
+    Lines,         // parse: line (and field, with --header), then the recipient
+    Fields,        // headers: file, message, offset, message_id, field, line, then the recipient
+    Findings,      // check: line, then the finding
+    MailFindings,  // check of mail: file, message, offset, message_id, field, line, then the finding
 };
 
 // Where a record came from. For a file that could not be opened (headers)
@@ -33,8 +34,10 @@ enum class RecordSchema {
 struct RecordKey {
     std::string where;  // the input's name: "argument 1", "line 3", "a.eml, line 4"
     std::optional<std::string> file;
-    std::optional<uint64_t> message;  // index in the file, from 0
-    std::optional<uint64_t> offset;   // of the message, in bytes from the file's start
+    std::optional<uint64_t> message;  // the message's number in the file or folder, from 1
+    std::optional<uint64_t> offset;   // of the message, in bytes from the (uncompressed) file's start
+    std::optional<std::string> messageId;
+    std::optional<std::string> subject, date;  // when asked for (SetOriginFields) and present
     std::optional<std::string> field;
     std::optional<uint64_t> line;  // of the field's first line, from 1
 };
@@ -58,9 +61,17 @@ public:
     // Called before a table writes a block (the headers command clears its
     // progress line there); nullptr for none.
     void SetBeforePrint(std::function<void()> beforePrint) { m_beforePrint = std::move(beforePrint); }
+    // Before Begin: the records of mail carry the Subject, the Date or both
+    // of their message (columns of their own in CSV and TSV).
+    void SetOriginFields(bool subject, bool date)
+    {
+        m_subjectColumn = subject;
+        m_dateColumn = date;
+    }
 
 protected:
     std::function<void()> m_beforePrint;
+    bool m_subjectColumn = false, m_dateColumn = false;
 };
 
 // The writer of form for records of schema. fieldColumn: parse --header's

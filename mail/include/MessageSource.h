@@ -15,8 +15,8 @@
 //     from new/ to cur/); of two equal names the one in cur/ comes first.
 //
 // A file is read as a stream, the body passed over without being kept:
-// memory stays that of one message's kept fields (at most kHeaderLimit),
-// whatever the file's size.
+// memory stays that of one message's kept fields (at most kHeaderLimit,
+// or MessageOptions::pieceBytes), whatever the file's size.
 //
 // A source belongs to one thread at a time; sources share nothing, so
 // different threads may each read their own.
@@ -43,9 +43,9 @@ enum class MailboxKind {
 
 // Where a message came from.
 struct MessageOrigin {
-    std::string file;      // the file as named to the source; in a maildir, the message's own file
-    uint64_t ordinal = 0;  // the message's number in the file or folder, from 1
-    uint64_t offset = 0;   // where it begins, in bytes of the (uncompressed) stream; 0 in a maildir
+    std::string file;                      // the file as named to the source; in a maildir, the message's own file
+    uint64_t ordinal = 0;                  // the message's number in the file or folder, from 1
+    uint64_t offset = 0;                   // where it begins, in bytes of the (uncompressed) stream; 0 in a maildir
     std::optional<std::string> messageId;  // the Message-ID field's value as written, unfolded
     std::optional<std::string> subject;    // with MessageOptions::subjectAndDate, as written (encoded words kept)
     std::optional<std::string> date;       // likewise
@@ -54,12 +54,19 @@ struct MessageOrigin {
 struct MailMessage {
     MessageOrigin origin;
     // The fields asked for, in their order in the header, unfolded. A
-    // field past the header's limit comes with tooLong set and no value.
+    // field longer than HeaderReader::kFieldLimit comes with tooLong set
+    // and no value.
     std::vector<HeaderField> fields;
     // Set when this message could not be read whole (a maildir file that
-    // cannot be opened or read, or that is corrupt compressed data): why,
-    // without the file's name. The fields read before the failure are kept.
+    // cannot be opened or read, or that is corrupt compressed data; kept
+    // fields past kHeaderLimit): why, without the file's name. The fields
+    // read before the failure are kept.
     std::string error;
+    // With MessageOptions::pieceBytes: this is a piece of a long header,
+    // and more of its fields come with the next message given, which has
+    // the same ordinal and offset. The origin holds what was read by then:
+    // a Message-ID after this piece is not in it.
+    bool partial = false;
 };
 
 struct MessageOptions {
@@ -69,6 +76,11 @@ struct MessageOptions {
     // Date, go to the origin and not to the fields unless named here.
     std::vector<std::string> fields;
     bool subjectAndDate = false;
+    // 0: each message whole, its kept fields at most kHeaderLimit.
+    // Otherwise a message whose kept fields pass
+    // about this many bytes is given in pieces (MailMessage::partial), so
+    // that a header of any length is read in bounded memory.
+    size_t pieceBytes = 0;
 };
 
 // Why a source stopped before its end.
@@ -83,8 +95,9 @@ enum class MailError {
 
 class MessageSource {
 public:
-    // The kept fields of one message together: past this the fields are
-    // reported as too long.
+    // The kept fields of one message together, counted with what each
+    // field costs besides its text: past this they are passed over, and
+    // the message's error says so (unless the message comes in pieces).
     static constexpr size_t kHeaderLimit = 4 * HeaderReader::kFieldLimit;
 
     // Reads up to n bytes into buf: the count, 0 at the end, -1 on an error.
@@ -98,8 +111,7 @@ public:
     // A stream the host reads for the source (a file object, a pipe, a
     // file the host has opened itself): a message or an mbox, compressed
     // or not. name is what origins give as the file.
-    static std::unique_ptr<MessageSource> FromReader(Read read, const std::string& name,
-                                                     const MessageOptions& options);
+    static std::unique_ptr<MessageSource> FromReader(Read read, const std::string& name, const MessageOptions& options);
 
     virtual ~MessageSource() = default;
 
