@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer for a chosen time:
 #   fuzz/run.sh TARGET SECONDS [--merge] [--max-len BYTES]
-# TARGET is parse, fastpath, unquote, quote, roundtrip, encoded, headers or json. The clang build lives in
+# TARGET is parse, fastpath, unquote, quote, roundtrip, encoded, headers, json or field. The clang build lives in
 # build/fuzz (RECIPLINE_FUZZ_BUILD to change it) and is brought up to date
 # first. New inputs go to build/fuzz/corpus/TARGET, crashes and broken
 # checks to fuzz/findings/TARGET/ (not committed). With --merge, inputs that
@@ -32,7 +32,7 @@ done
 build=${RECIPLINE_FUZZ_BUILD:-build/fuzz}
 jobs=${RECIPLINE_FUZZ_JOBS:-2}
 
-case "$target" in parse | fastpath | unquote | quote | roundtrip | encoded | headers | json) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
+case "$target" in parse | fastpath | unquote | quote | roundtrip | encoded | headers | json | field) ;; *) echo "fuzz/run.sh: unknown target $target" >&2; exit 2 ;; esac
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
 mkdir -p "$build"

@@ -79,13 +79,16 @@ std::string BText(const std::string& bytes)
 // gives the bytes of a run of characters in the charset (false: it has no
 // form for one of them); runs are converted whole, so that a charset with
 // shift states begins and ends each word in its initial state.
+// The first word is at most firstLimit characters long (the room left on
+// the line it begins), when that holds a character of four bytes.
 bool EncodeWords(const std::string& name, const std::string& label,
-                 const std::function<bool(const std::string&, std::string*)>& convert,
+                 const std::function<bool(const std::string&, std::string*)>& convert, size_t firstLimit,
                  std::vector<std::string>* pWords)
 {
     const size_t overhead = label.size() + 7;  // =? label ?Q? ... ?=
     if (overhead + 8 > kWordLimit) return false;
-    const size_t room = kWordLimit - overhead;
+    if (firstLimit > kWordLimit || firstLimit < overhead + 8) firstLimit = kWordLimit;
+    size_t room = firstLimit - overhead;
     std::vector<std::string> words;
     std::string run;    // the characters of the word being filled, UTF-8
     std::string bytes;  // run in the charset
@@ -107,12 +110,19 @@ bool EncodeWords(const std::string& name, const std::string& label,
             continue;
         }
         finish();
+        room = kWordLimit - overhead;
         run = name.substr(start, pos - start);
         if (!convert(run, &bytes)) return false;
         if (std::min(QLength(bytes), BLength(bytes.size())) > room) return false;
     }
     if (!run.empty()) finish();
     *pWords = std::move(words);
+    return true;
+}
+
+bool CopyBytes(const std::string& run, std::string* pBytes)
+{
+    *pBytes = run;
     return true;
 }
 
@@ -160,7 +170,9 @@ struct AddressFieldWriter::Impl {
     CharsetEncoder encoder;
 
     // One recipient's text in the library's style 2, in UTF-8.
-    bool Format(const Recipient& r, int32_t flags, std::string* pText, AddressFieldFailure* pFailure)
+    // where names the recipient in a failure's reason.
+    bool Format(const Recipient& r, int32_t flags, const std::string& where, std::string* pText,
+                AddressFieldFailure* pFailure)
     {
         Recipient inLibrary = r;
         for (std::optional<std::string>* pField : {&inLibrary.displayName, &inLibrary.addressType, &inLibrary.address}) {
@@ -168,7 +180,7 @@ struct AddressFieldWriter::Impl {
             std::string text, error;
             if (!ToLibraryText(**pField, &text, &error)) {
                 pFailure->error = AddressFieldError::NotText;
-                pFailure->reason = error;
+                pFailure->reason = where + ": " + error;
                 return false;
             }
             **pField = std::move(text);
@@ -197,16 +209,17 @@ struct AddressFieldWriter::Impl {
     }
 
     // The encoded words of a name: in the charset when it holds the name,
-    // else in UTF-8.
-    bool Words(const std::string& name, const CharsetInfo* pCharset, std::vector<std::string>* pWords)
+    // else in UTF-8; the first at most firstLimit characters long.
+    bool Words(const std::string& name, const CharsetInfo* pCharset, size_t firstLimit,
+               std::vector<std::string>* pWords)
     {
         if (pCharset && std::string(pCharset->pszName) != "UTF-8") {
             auto convert = [&](const std::string& run, std::string* pBytes) {
                 return encoder.FromUtf8(*pCharset, run, pBytes) == CharsetResult::Ok;
             };
-            if (EncodeWords(name, pCharset->pszName, convert, pWords)) return true;
+            if (EncodeWords(name, pCharset->pszName, convert, firstLimit, pWords)) return true;
         }
-        return EncodeUtf8Words(name, pWords);
+        return EncodeWords(name, "UTF-8", CopyBytes, firstLimit, pWords);
     }
 };
 
@@ -230,7 +243,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
         }
     }
     std::string text;
-    std::vector<size_t> folds;
+    std::vector<size_t> folds, recipientFolds;
     if (!options.fieldName.empty()) text = options.fieldName + ": ";
     const size_t valueStart = text.size();
     for (size_t i = 0; i < recipients.size(); ++i) {
@@ -245,7 +258,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
             const std::string marker = NameStandIn(r);
             standIn.displayName = marker;
             std::string around;
-            if (!m_impl->Format(standIn, options.flags, &around, pFailure)) return false;
+            if (!m_impl->Format(standIn, options.flags, Describe(r, i), &around, pFailure)) return false;
             const size_t at = around.find(marker);
             std::string name;
             bool found = at != std::string::npos;
@@ -257,13 +270,26 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                     pFailure->call = {"Format", E_UNEXPECTED};
                     return false;
                 }
+                // Blanks at the ends of the name stay blanks, outside the
+                // words, where the library writes them too.
+                const std::string& full = *r.displayName;
+                const size_t first = std::min(full.find_first_not_of(' '), full.size());
+                const size_t last = std::max(first, full.find_last_not_of(' ') + 1);
+                // The first word takes the room left on the line where it
+                // may begin: the field's first line for a name that begins
+                // the field, where nothing can fold before it, else a line
+                // folded before the recipient (blanks the name begins with
+                // stay in front of the word).
+                size_t firstLimit = kWordLimit;
+                const size_t column = (text.size() == valueStart ? options.firstColumn + text.size() : 1) + at + first;
+                if (column < kLineLimit) firstLimit = kLineLimit - column;
                 std::vector<std::string> words;
-                if (!m_impl->Words(*r.displayName, pCharset, &words)) {
+                if (!m_impl->Words(full.substr(first, last - first), pCharset, firstLimit, &words)) {
                     pFailure->error = AddressFieldError::NotText;
                     pFailure->reason = "the name of " + Describe(r, i) + " is not UTF-8";
                     return false;
                 }
-                piece = around.substr(0, at);
+                piece = around.substr(0, at) + full.substr(0, first);
                 for (size_t w = 0; w < words.size(); ++w) {
                     if (w) {
                         pieceFolds.push_back(piece.size());
@@ -271,10 +297,13 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
                     }
                     piece += words[w];
                 }
+                // Between the name and trailing blanks of its own.
+                if (last < full.size()) pieceFolds.push_back(piece.size());
+                piece += full.substr(last);
                 name = piece;
                 piece += suffix;
             } else {
-                if (!m_impl->Format(r, options.flags, &piece, pFailure)) return false;
+                if (!m_impl->Format(r, options.flags, Describe(r, i), &piece, pFailure)) return false;
                 found = found && at == 0 && piece.size() >= suffix.size() &&
                         piece.compare(piece.size() - suffix.size(), suffix.size(), suffix) == 0;
                 if (found) {
@@ -286,7 +315,7 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
             }
             // Between the name and its address.
             if (found && !suffix.empty() && suffix[0] == ' ') pieceFolds.push_back(name.size());
-        } else if (!m_impl->Format(r, options.flags, &piece, pFailure)) {
+        } else if (!m_impl->Format(r, options.flags, Describe(r, i), &piece, pFailure)) {
             return false;
         }
         for (char c : piece) {
@@ -308,16 +337,20 @@ bool AddressFieldWriter::Write(const std::vector<Recipient>& recipients, const A
         if (text.size() > valueStart) {
             text += ',';
             folds.push_back(text.size());
+            recipientFolds.push_back(text.size());
             text += ' ';
         }
         for (size_t k : pieceFolds) folds.push_back(text.size() + k);
         text += piece;
     }
-    std::vector<size_t> usable;
+    std::vector<size_t> usable, between;
     for (size_t k : folds) {
         if (FoldsWell(text, k)) usable.push_back(k);
     }
-    *pText = FoldAt(text, usable, options.firstColumn, options.lineEnd);
+    for (size_t k : recipientFolds) {
+        if (FoldsWell(text, k)) between.push_back(k);
+    }
+    *pText = FoldAt(text, usable, options.firstColumn, options.lineEnd, between);
     return true;
 }
 
@@ -325,24 +358,23 @@ bool NameNeedsEncoding(const std::string& name)
 {
     for (char c : name) {
         const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b > 0x7E) return true;
+        if (b < 0x20 || b > 0x7E || c == '(' || c == ')' || c == '\\') return true;
     }
+    // A run of blanks between words; blanks at the ends stay as the
+    // library writes them.
+    const size_t first = name.find_first_not_of(' ');
+    const size_t last = name.find_last_not_of(' ');
+    if (first != std::string::npos && name.find("  ", first) < last) return true;
     return name.find("=?") != std::string::npos;
 }
 
 bool EncodeUtf8Words(const std::string& name, std::vector<std::string>* pWords)
 {
-    return EncodeWords(
-        name, "UTF-8",
-        [](const std::string& run, std::string* pBytes) {
-            *pBytes = run;
-            return true;
-        },
-        pWords);
+    return EncodeWords(name, "UTF-8", CopyBytes, kWordLimit, pWords);
 }
 
 std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, size_t firstColumn,
-                   const std::string& lineEnd)
+                   const std::string& lineEnd, const std::vector<size_t>& preferred)
 {
     std::string out;
     size_t start = 0;
@@ -352,7 +384,12 @@ std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, s
         while (next < foldAt.size() && foldAt[next] <= start) ++next;
         if (next == foldAt.size()) break;
         size_t end = foldAt[next];
-        for (size_t k = next; k < foldAt.size() && column + (foldAt[k] - start) <= kLineLimit; ++k) end = foldAt[k];
+        bool endPreferred = false;
+        for (size_t k = next; k < foldAt.size() && column + (foldAt[k] - start) <= kLineLimit; ++k) {
+            const bool isPreferred = std::binary_search(preferred.begin(), preferred.end(), foldAt[k]);
+            if (isPreferred || !endPreferred) end = foldAt[k];
+            endPreferred = endPreferred || isPreferred;
+        }
         out.append(text, start, end - start);
         out += lineEnd;
         start = end;

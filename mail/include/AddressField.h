@@ -4,9 +4,13 @@
 // Two forms:
 // - for a 7-bit transport (encode set), each display name that is not
 //   plain ASCII is written as RFC 2047 encoded words, in UTF-8 or in the
-//   charset the caller names, Q or B, whichever is shorter for each word;
-//   no word is longer than 75 characters or splits a character, and none
-//   stands in a quoted string. A name the named charset cannot hold is
+//   charset the caller names, Q or B, whichever is shorter for each word
+//   (NameNeedsEncoding says which names are written so); no word is
+//   longer than 75 characters or than the room left on the line it
+//   begins, none splits a character, and none stands in a quoted string
+//   (Python's email package keeps the blank between two adjacent words
+//   of a phrase, which RFC 2047 drops: a name of several words reads
+//   there with blanks between them). A name the named charset cannot hold is
 //   written in UTF-8 instead. An address (or address type) that is not
 //   plain ASCII has no form on such a transport (RFC 2047 encodes no
 //   address) and fails the field;
@@ -17,12 +21,14 @@
 // flags given), joined by ", " as the library joins a list; only a name
 // that is encoded stands in for the library's quoted name. The field is
 // folded where RFC 5322 lets a blank become a line end: between
-// recipients, between a name and its address, between words of a name
-// (blanks in a quoted name too) and between encoded words; never inside
-// an address. A line is longer than 78 columns (counted in bytes) only
-// where a single word is; folding takes no blank away, so a reader that
-// unfolds the field (removes its line ends) reads what the library would
-// have written on one line, the encoded names apart.
+// recipients where it can, else between a name and its address, between
+// words of a name (blanks in a quoted name too) and between encoded
+// words; never inside an address. A line is longer than 78 columns
+// (counted in bytes; RFC 2047 asks 76 of a line with encoded words,
+// Python's email package keeps 78 too) only where a single word is;
+// folding takes no blank away, so a reader that unfolds the field
+// (removes its line ends) reads what the library would have written on
+// one line, the encoded names apart.
 //
 // A writer keeps the charset converters it opens, so it belongs to one
 // thread at a time; the library's objects it is given must be used by that
@@ -83,7 +89,9 @@ public:
     // Writes the recipients (texts in UTF-8, as the mail layer holds them)
     // as the field's value, folded with options.lineEnd and a blank, into
     // *pText; no line end after the last line. False, with *pFailure set
-    // and *pText unchanged, when the field cannot be written.
+    // and *pText unchanged, when the field cannot be written. A failed
+    // allocation of the writer's own leaves as std::bad_alloc, *pText
+    // unchanged; the library's E_OUTOFMEMORY is a CallFailed.
     bool Write(const std::vector<Recipient>& recipients, const AddressFieldOptions& options, std::string* pText,
                AddressFieldFailure* pFailure);
 
@@ -95,9 +103,16 @@ private:
 
 // --- The parts of the writer, for hosts that write other fields. ---
 
-// True when a display name is not to go to a 7-bit transport as it is:
-// it holds a byte outside printable ASCII (0x20 to 0x7E), or "=?", which
-// a reader would take for the start of an encoded word.
+// True when a display name is not to go to a 7-bit transport as the
+// library writes it: it holds a byte outside printable ASCII (0x20 to
+// 0x7E); or "=?", which a reader would take for the start of an encoded
+// word; or what a reader of RFC 5322 does not read back as the library
+// does: a parenthesis (the library keeps a comment in the name, where such
+// a reader drops it; unquoted names are not quoted for one), a backslash
+// (which the library does not escape in quotes) or a run of blanks between
+// words (which such a reader makes one blank). Blanks at the ends of a
+// name are written as blanks, outside its encoded words, as the library
+// writes them (a reader of RFC 5322 drops them, whatever the form).
 bool NameNeedsEncoding(const std::string& name);
 
 // A name in UTF-8 as encoded words in UTF-8, each at most 75 characters,
@@ -109,9 +124,12 @@ bool EncodeUtf8Words(const std::string& name, std::vector<std::string>* pWords);
 // A text folded at 78 columns: a line end is put before the blank at some
 // of the positions foldAt gives (each the offset of a blank in text, in
 // increasing order), as few as keep each line within 78 columns, the
-// first line counted from firstColumn; where no position keeps a line
+// first line counted from firstColumn. A line ends at the last position
+// of preferred (some of foldAt's, in the same order: the writer's are
+// those between recipients) that keeps it within 78, or where there is
+// none at the last of foldAt's that does; where no position keeps a line
 // within 78, the first one after the line's start ends it.
 std::string FoldAt(const std::string& text, const std::vector<size_t>& foldAt, size_t firstColumn,
-                   const std::string& lineEnd);
+                   const std::string& lineEnd, const std::vector<size_t>& preferred = {});
 
 #endif
