@@ -139,15 +139,20 @@ def test_messages_are_the_commands_headers(tmp_path):
     path = tmp_path / "gen.mbox"
     subprocess.run([sys.executable, os.path.join(TOP, "bench", "gen_mail.py"), "--messages", "400", str(path),
                     str(tmp_path / "expected.json")], check=True, capture_output=True)
-    out = subprocess.run([command, "headers", "--json", "--quiet", "--mbox", str(path)], check=True,
-                         capture_output=True).stdout.decode("utf-8", "surrogateescape")
-    want = []
-    for line in out.splitlines():
-        record = json.loads(line)
-        want.append((record["message"] + 1, record["offset"], record["field"],
-                     [R(r.get("display_name"), r.get("address_type"), r.get("address")) for r in record["recipients"]]))
-    got = [(m.ordinal, m.offset, f.name, f.recipients) for m in recipline.messages(path) for f in m.fields]
-    assert len(got) > 400 and got == want
+    gz = tmp_path / "gen.mbox.gz"
+    gz.write_bytes(gzip.compress(path.read_bytes()))
+    for source in (path, gz):
+        out = subprocess.run([command, "headers", "--json", "--quiet", "--mbox", str(source)], check=True,
+                             capture_output=True).stdout.decode("utf-8", "surrogateescape")
+        want = []
+        for line in out.splitlines():
+            record = json.loads(line)
+            want.append((record["file"], record["message"], record["offset"], record.get("message_id"),
+                         record["field"], [R(r.get("display_name"), r.get("address_type"), r.get("address"))
+                                           for r in record["recipients"]]))
+        got = [(m.file, m.ordinal, m.offset, m.message_id, f.name, f.recipients) for m in recipline.messages(source)
+               for f in m.fields]
+        assert len(got) > 400 and got == want
 
 
 def test_canonical_addresses():
