@@ -8,7 +8,7 @@ CORPUS is one recipient line a line (bench/corpus/small-10000.txt, written by
 bench/gen_corpus.py). Rows, each the best of N rounds (3) over every line:
   recipline.parse         one call a line, Recipient objects included
   parse_many/T            the whole corpus in one call on T threads (1, 2, 4, 8, one per core)
-  parse_many/T made       the same, and every Recipient object made (list() of each line)
+  parse_many/T made       the same, and every Recipient object made (each line iterated)
   getaddresses            email.utils.getaddresses([line]) a line
   headerregistry          email.headerregistry's AddressHeader (through
                           HeaderRegistry) a line; lines it raises on are counted
@@ -45,6 +45,14 @@ def count_parse(lines):
     for line in lines:
         n += len(recipline.parse(line))
     return n
+
+
+def every_recipient(results):
+    """The results, each line's Recipient objects made by iterating it."""
+    for line in results:
+        for _ in line:
+            pass
+    return results
 
 
 def count_getaddresses(lines):
@@ -113,7 +121,7 @@ def main():
         rows.append(("parse_many/%d" % threads, t, n, ""))
     # The Recipient objects a line's Recipients makes when first asked for.
     for threads in (1, 4):
-        t, n = best(args.rounds, lambda: [list(r) for r in recipline.parse_many(lines, threads=threads)],
+        t, n = best(args.rounds, lambda: every_recipient(recipline.parse_many(lines, threads=threads)),
                     lambda res: sum(len(r) for r in res))
         rows.append(("parse_many/%d made" % threads, t, n, ""))
     t, n = best(args.rounds, lambda: count_getaddresses(lines))

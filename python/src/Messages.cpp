@@ -234,8 +234,12 @@ private:
             py::object value = f.tooLong ? py::object(py::none()) : TextResult(f.value);
             // A field too long to keep holds no recipients.
             py::object recipients = m_lines[m_firstLine[index] + i];
-            PyList_SET_ITEM(fields.ptr(), Py_ssize_t(i),
-                            NewTuple(g_fieldType, {TextResult(f.name), value, recipients}).release().ptr());
+            PyObject* field = NewTuple(g_fieldType, {TextResult(f.name), value, recipients}).release().ptr();
+            // Texts and a Recipients (no container of the collector's):
+            // in no cycle. The Message, whose list of fields is the
+            // caller's to change, stays tracked.
+            if (PyObject_GC_IsTracked(field)) PyObject_GC_UnTrack(field);
+            PyList_SET_ITEM(fields.ptr(), Py_ssize_t(i), field);
         }
         py::object message = NewTuple(
             g_messageType, {TextResult(m.origin.file), py::int_(m.origin.ordinal), py::int_(m.origin.offset),

@@ -62,6 +62,15 @@ PyObject* FieldObject(const char* psz, bool type)
     return FieldObject(psz, psz ? ptrdiff_t(std::strlen(psz)) : -1, type);
 }
 
+// A Recipient holds str and None alone, so it can be in no cycle: the
+// cyclic collector need not follow it (CPython untracks such tuples of its
+// own when it first meets them). Left tracked, the millions that
+// parse_many and messages hand out make every collection walk them all.
+void Untracked(PyObject* recipient)
+{
+    if (PyObject_GC_IsTracked(recipient)) PyObject_GC_UnTrack(recipient);
+}
+
 PyTypeObject* RecipientType()
 {
     if (!g_recipientType) throw py::type_error("recipline._recipline is used through the recipline package");
@@ -153,6 +162,7 @@ py::list RecipientsResult(const std::vector<Recipient>& recipients)
         PyTuple_SET_ITEM(o, 0, FieldObject(r.displayName));
         PyTuple_SET_ITEM(o, 1, FieldObject(r.addressType));
         PyTuple_SET_ITEM(o, 2, FieldObject(r.address));
+        Untracked(o);
         PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), owned.release().ptr());
     }
     return out;
@@ -178,6 +188,7 @@ py::list RecipientsResult(const ParsedList& list)
                 }
                 PyTuple_SET_ITEM(o, f, field);
             }
+            Untracked(o);
             const int appended = PyList_Append(c.out.ptr(), o);
             Py_DECREF(o);
             return appended == 0;
@@ -212,6 +223,7 @@ PyObject* ChunkRecipient(const ChunkResults& results, size_t field)
         }
         PyTuple_SET_ITEM(o, f, value);
     }
+    Untracked(o);
     return o;
 }
 

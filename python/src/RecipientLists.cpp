@@ -50,6 +50,9 @@ PyObject* Made(RecipientsObject* self)
         }
         PyList_SET_ITEM(list, Py_ssize_t(i), r);
     }
+    // Never handed out (slices and to_list are copies), it holds Recipient
+    // objects alone and can be in no cycle.
+    PyObject_GC_UnTrack(list);
     self->made = list;
     LetGo(self->chunk);
     self->chunk = nullptr;

@@ -3,6 +3,7 @@ parse_many's threads and by any number of Python threads at once (parse lets
 go of the interpreter's lock while the library parses); one parse_many result
 read by several threads; a messages iterator, whose fields are parsed on
 threads and which one thread at a time may use."""
+import gc
 import threading
 import time
 
@@ -109,6 +110,8 @@ def test_parse_many_gives_one_sequence_a_line_that_acts_as_its_list(expected):
         assert line[:] == want[:] and line[::-1] == want[::-1]
         if want:
             assert line[-1] == want[-1] and line[0] is line[0]  # made once
+            # Texts alone: no work for the cyclic collector.
+            assert not gc.is_tracked(line[0]) and not gc.is_tracked(want[0])
             assert all(r in line for r in want) and line.count(want[0]) == want.count(want[0])
             assert line.index(want[-1]) == want.index(want[-1])
         assert pickle.loads(pickle.dumps(line)) == want
