@@ -158,3 +158,21 @@ def test_format_field_refusals():
         with pytest.raises(ValueError):
             recipline.format(plain, **bad)
     assert recipline.format(plain, fold=True, field="Cc", line_end="\n") == "Cc: Ann <a@x>"
+
+
+@pytest.mark.parametrize(
+    "line,expected",
+    [
+        ("=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <jm@example.com>", R("J\u00fcrgen M\u00fcller", "SMTP", "jm@example.com")),
+        # Each word one unit, whatever specials its text holds.
+        ('=?UTF-8?Q?Ann_"Boss"_Lee?= <ann@example.com>', R('Ann "Boss" Lee', "SMTP", "ann@example.com")),
+        ("=?UTF-8?Q?Sales_@_Example?= <sales@example.com>", R("Sales @ Example", "SMTP", "sales@example.com")),
+        # An escape, a character and base64 split between adjacent words.
+        ("=?utf-8?Q?Caf=C?= =?utf-8?Q?3=A9_Noir?= <cafe@example.com>", R("Caf\u00e9 Noir", "SMTP", "cafe@example.com")),
+        ("=?utf-8?Q?Caf=C3?= =?utf-8?Q?=A9_Noir?= <cafe@example.com>", R("Caf\u00e9 Noir", "SMTP", "cafe@example.com")),
+        ("=?iso-8859-1?B?Tfx?= =?iso-8859-1?B?sbGVy?= <m@example.com>", R("M\u00fcller", "SMTP", "m@example.com")),
+    ],
+)
+def test_the_mailer_shapes_decode_whole(line, expected):
+    assert recipline.parse(line) == [expected]
+    assert recipline.parse_many([line, line], threads=2) == [[expected], [expected]]
