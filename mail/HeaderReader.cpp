@@ -43,7 +43,7 @@ bool EqualNoCase(const std::string& a, const char* b)
 }  // namespace
 
 HeaderReader::HeaderReader(Source source, HeaderInput input)
-    : m_source(std::move(source)), m_input(input), m_buf(1 << 16)
+    : m_source(std::move(source)), m_input(input), m_buf(new char[kBufferSize])
 {
     m_bInHeader = true;
 }
@@ -51,7 +51,7 @@ HeaderReader::HeaderReader(Source source, HeaderInput input)
 bool HeaderReader::Fill()
 {
     if (m_bEof) return false;
-    long got = m_source(m_buf.data(), m_buf.size());
+    long got = m_source(m_buf.get(), kBufferSize);
     if (got <= 0) {
         if (got < 0) m_bReadFailed = true;
         m_bEof = true;
@@ -72,7 +72,7 @@ bool HeaderReader::ReadLine(bool keep)
     for (;;) {
         if (m_pos == m_end && !Fill()) break;
         any = true;
-        const char* p = m_buf.data() + m_pos;
+        const char* p = m_buf.get() + m_pos;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', m_end - m_pos));
         size_t n = nl ? static_cast<size_t>(nl - p) : m_end - m_pos;
         size_t room = m_line.size() < limit ? limit - m_line.size() : 0;

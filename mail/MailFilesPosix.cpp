@@ -20,9 +20,8 @@ std::FILE* OpenMailFile(const std::string& path, std::string* pError)
     return file;
 }
 
-bool ListMailFolder(const std::string& path, std::vector<std::string>* pNames)
+bool ListMailFolder(const std::string& path, const std::function<void(const std::string& name)>& fn)
 {
-    pNames->clear();
     DIR* dir = opendir(path.c_str());
     if (!dir) return false;
     while (const dirent* entry = readdir(dir)) {
@@ -32,7 +31,12 @@ bool ListMailFolder(const std::string& path, std::vector<std::string>* pNames)
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             if (IsMailFolder(path + "/" + name)) continue;
         }
-        pNames->push_back(name);
+        try {
+            fn(name);
+        } catch (...) {
+            closedir(dir);
+            throw;
+        }
     }
     closedir(dir);
     return true;

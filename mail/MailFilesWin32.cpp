@@ -44,15 +44,19 @@ std::FILE* OpenMailFile(const std::string& path, std::string* pError)
     return file;
 }
 
-bool ListMailFolder(const std::string& path, std::vector<std::string>* pNames)
+bool ListMailFolder(const std::string& path, const std::function<void(const std::string& name)>& fn)
 {
-    pNames->clear();
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(Wide(path + "\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        pNames->push_back(Narrow(data.cFileName));
+        try {
+            fn(Narrow(data.cFileName));
+        } catch (...) {
+            FindClose(find);
+            throw;
+        }
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <utility>
 
 #include "GzipStream.h"
@@ -276,72 +278,176 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-// A maildir folder: each file of cur/ and new/ one message.
+// A maildir folder: each file of cur/ and new/ one message, in the order
+// of their names. The names are taken a batch at a time: each listing of
+// the two folders keeps the m_batch smallest names after the last batch's
+// (MessageOptions::maildirBatch; at most twice as many held at once, one
+// after another in one string), so that memory stays bounded by the batch
+// whatever the folder's size, and a folder of up to m_batch messages is
+// listed once.
 class MaildirSource : public MessageSource {
 public:
-    MaildirSource(const std::string& folder, const MessageOptions& options) : m_options(options)
+    MaildirSource(const std::string& folder, const MessageOptions& options)
+        : m_options(options), m_batch(std::max<size_t>(options.maildirBatch, 1))
     {
         m_options.kind = MailboxKind::Message;
-        bool any = false;
-        for (const char* sub : {"cur", "new"}) {
-            const std::string path = Join(folder, sub);
-            std::vector<std::string> names;
-            if (!IsMailFolder(path)) continue;
-            any = true;
-            if (!ListMailFolder(path, &names)) {
-                Fail(MailError::CannotOpen, std::string("cannot read its ") + sub + " folder");
-                return;
-            }
-            for (std::string& name : names) {
-                if (name.empty() || name[0] == '.') continue;
-                m_files.push_back({std::move(name), sub[0] == 'c' ? 0 : 1, Join(path, std::string())});
-            }
+        const char* const subs[] = {"cur", "new"};
+        for (uint8_t sub = 0; sub < 2; ++sub) {
+            m_folders[sub] = Join(Join(folder, subs[sub]), std::string());
+            m_present[sub] = IsMailFolder(m_folders[sub]);
         }
-        if (!any) {
+        if (!m_present[0] && !m_present[1]) {
             Fail(MailError::NotAMailbox, "not a maildir folder: it has neither cur/ nor new/");
-            return;
+            m_bListedAll = true;
         }
-        std::sort(m_files.begin(), m_files.end(),
-                  [](const Entry& a, const Entry& b) { return a.name != b.name ? a.name < b.name : a.sub < b.sub; });
     }
+
+    ~MaildirSource() override { Close(); }
 
     bool Next(MailMessage* pMessage) override
     {
-        if (m_next >= m_files.size()) return false;
-        const Entry& entry = m_files[m_next++];
-        const std::string path = entry.folder + entry.name;
         *pMessage = MailMessage();
-        std::string error;
-        std::FILE* file = OpenMailFile(path, &error);
-        if (file) {
-            std::unique_ptr<MessageSource> one = FromReader(
+        if (!m_one) {
+            if (m_next >= m_files.size() && !NextBatch()) return false;
+            const Entry& entry = m_files[m_next++];
+            m_path = m_folders[entry.sub] + std::string(Name(entry));
+            ++m_messages;
+            std::string error;
+            m_file = OpenMailFile(m_path, &error);
+            if (!m_file) {
+                pMessage->error = "cannot open it: " + error;
+                Place(pMessage);
+                return true;
+            }
+            std::FILE* file = m_file;
+            m_one = FromReader(
                 [file](char* buf, size_t n) -> long {
                     size_t got = std::fread(buf, 1, n, file);
                     if (got == 0 && std::ferror(file)) return -1;
                     return static_cast<long>(got);
                 },
-                path, m_options);
-            if (!one->Next(pMessage)) *pMessage = MailMessage();
-            if (one->Error() != MailError::None) pMessage->error = one->ErrorText();
-            std::fclose(file);
-        } else {
-            pMessage->error = "cannot open it: " + error;
+                m_path, m_options);
         }
-        pMessage->origin.file = path;
-        pMessage->origin.ordinal = ++m_messages;
-        pMessage->origin.offset = 0;
+        // A message, or a piece of one whose rest comes from the same file.
+        const bool got = m_one->Next(pMessage);
+        if (!got) *pMessage = MailMessage();
+        if (m_one->Error() != MailError::None) pMessage->error = m_one->ErrorText();
+        Place(pMessage);
+        if (!got || !pMessage->partial) Close();
         return true;
     }
 
 private:
     struct Entry {
-        std::string name;
-        int sub;             // 0 cur/, 1 new/
-        std::string folder;  // with its separator
+        uint32_t begin;  // in m_names
+        uint16_t size;
+        uint8_t sub;  // 0 cur/, 1 new/
     };
+
+    std::string_view Name(const Entry& e) const { return std::string_view(m_names).substr(e.begin, e.size); }
+
+    // Names in order, and of two equal ones that in cur/ first.
+    static bool Before(std::string_view a, uint8_t aSub, std::string_view b, uint8_t bSub)
+    {
+        const int order = a.compare(b);
+        return order != 0 ? order < 0 : aSub < bSub;
+    }
+
+    // Sorts the batch and keeps its m_batch first names.
+    void Trim()
+    {
+        std::sort(m_files.begin(), m_files.end(),
+                  [this](const Entry& a, const Entry& b) { return Before(Name(a), a.sub, Name(b), b.sub); });
+        if (m_files.size() <= m_batch) return;
+        m_files.resize(m_batch);
+        std::string names;
+        for (Entry& e : m_files) {
+            const std::string_view name = Name(e);
+            e.begin = static_cast<uint32_t>(names.size());
+            names.append(name.data(), name.size());
+        }
+        m_names.swap(names);
+    }
+
+    // The next names after the last batch's; false when there are none.
+    bool NextBatch()
+    {
+        if (m_bListedAll) return false;
+        m_files.clear();
+        m_names.clear();
+        m_next = 0;
+        bool more = false;  // names passed over that a later batch takes
+        std::string bound;  // with a full batch, the largest name it keeps
+        uint8_t boundSub = 0;
+        bool haveBound = false;
+        const char* const subs[] = {"cur", "new"};
+        for (uint8_t sub = 0; sub < 2; ++sub) {
+            if (!m_present[sub]) continue;
+            const bool listed = ListMailFolder(m_folders[sub], [&](const std::string& name) {
+                if (name.empty() || name[0] == '.' || name.size() > UINT16_MAX) return;
+                if (m_bHaveLast && !Before(m_lastName, m_lastSub, name, sub)) return;
+                if (haveBound && !Before(name, sub, bound, boundSub)) {
+                    more = true;
+                    return;
+                }
+                if (m_names.size() + name.size() > UINT32_MAX) return;
+                m_files.push_back({static_cast<uint32_t>(m_names.size()), static_cast<uint16_t>(name.size()), sub});
+                m_names += name;
+                if (m_files.size() >= 2 * m_batch) {
+                    Trim();
+                    more = true;
+                    bound = std::string(Name(m_files.back()));
+                    boundSub = m_files.back().sub;
+                    haveBound = true;
+                }
+            });
+            if (!listed) {
+                Fail(MailError::CannotOpen, std::string("cannot read its ") + subs[sub] + " folder");
+                m_files.clear();
+                m_bListedAll = true;
+                return false;
+            }
+        }
+        if (m_files.size() > m_batch) more = true;
+        Trim();
+        m_bListedAll = !more;
+        if (m_files.empty()) return false;
+        m_lastName = std::string(Name(m_files.back()));
+        m_lastSub = m_files.back().sub;
+        m_bHaveLast = true;
+        return true;
+    }
+
+    void Place(MailMessage* pMessage) const
+    {
+        pMessage->origin.file = m_path;
+        pMessage->origin.ordinal = m_messages;
+        pMessage->origin.offset = 0;
+    }
+
+    void Close()
+    {
+        m_one.reset();
+        if (m_file) std::fclose(m_file);
+        m_file = nullptr;
+    }
+
     MessageOptions m_options;
+    const size_t m_batch;
+    std::string m_folders[2];  // cur/ and new/, each with its separator
+    bool m_present[2] = {false, false};
+    // The batch: its names one after another, and each name's place.
+    std::string m_names;
     std::vector<Entry> m_files;
     size_t m_next = 0;
+    bool m_bListedAll = false;
+    std::string m_lastName;  // the last batch's last
+    uint8_t m_lastSub = 0;
+    bool m_bHaveLast = false;
+    // The file being read.
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::unique_ptr<MessageSource> m_one;
 };
 
 // A path that cannot be opened.

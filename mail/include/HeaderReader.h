@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,10 @@ private:
 
     Source m_source;
     HeaderInput m_input;
-    std::vector<char> m_buf;
+    // Not cleared when made: a reader of a small file (a maildir's
+    // message) pays for no more than it reads.
+    static constexpr size_t kBufferSize = 1 << 16;
+    std::unique_ptr<char[]> m_buf;
     size_t m_pos = 0, m_end = 0;
     bool m_bEof = false, m_bReadFailed = false;
     uint64_t m_consumed = 0;  // bytes of the lines read so far

@@ -7,8 +7,8 @@
 #define RECIPLINE_MAIL_MAILFILES_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
-#include <vector>
 
 // True when the path names a folder (following links).
 bool IsMailFolder(const std::string& path);
@@ -17,9 +17,9 @@ bool IsMailFolder(const std::string& path);
 // reason in *pError.
 std::FILE* OpenMailFile(const std::string& path, std::string* pError);
 
-// The names of the entries of a folder that are not folders themselves
-// ("." and ".." never), in no particular order; false when the folder
-// cannot be read.
-bool ListMailFolder(const std::string& path, std::vector<std::string>* pNames);
+// Calls fn with the name of each entry of a folder that is not a folder
+// itself ("." and ".." never), in no particular order; false when the
+// folder cannot be read.
+bool ListMailFolder(const std::string& path, const std::function<void(const std::string& name)>& fn);
 
 #endif

@@ -13,6 +13,8 @@
 //     their names compared byte by byte, cur/ and new/ together (a name
 //     begins with its delivery time, and keeps it when the message moves
 //     from new/ to cur/); of two equal names the one in cur/ comes first.
+//     The names are held a batch at a time (MessageOptions::maildirBatch),
+//     so that a folder of millions of messages takes bounded memory.
 //
 // A file is read as a stream, the body passed over without being kept:
 // memory stays that of one message's kept fields (at most kHeaderLimit,
@@ -81,6 +83,10 @@ struct MessageOptions {
     // about this many bytes is given in pieces (MailMessage::partial), so
     // that a header of any length is read in bounded memory.
     size_t pieceBytes = 0;
+    // The names of a maildir folder held at once to put its files in
+    // order (twice as many at most, about 40 bytes each): a folder of more
+    // files is listed once for each batch of this many.
+    size_t maildirBatch = 32768;
 };
 
 // Why a source stopped before its end.

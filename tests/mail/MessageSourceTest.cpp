@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -256,6 +257,33 @@ TEST(MessageSource, AMaildirIsReadInTheOrderOfItsFileNames)
     }
     EXPECT_EQ(read.messages[0].origin.messageId, std::optional<std::string>("<1@x>"));
 
+    // Listed in batches of any size, the order is the same: names equal in
+    // cur/ and new/, and more names than two batches hold.
+    const fs::path many = Work() / "many";
+    fs::remove_all(many);
+    std::vector<std::string> want;
+    for (const char* name : {"g", "c", "a", "e", "b", "f", "d", "h", "c2"}) {
+        for (const char* sub : {"cur", "new"}) {
+            if ((name[0] + sub[0]) % 3 == 0 && std::string(name) != "c") continue;
+            WriteFile(many / sub / name, "To: " + std::string(name) + "@" + sub + "\n\n");
+            want.push_back(std::string(name) + " " + sub);
+        }
+    }
+    std::sort(want.begin(), want.end());
+    for (size_t batch : {size_t(1), size_t(2), size_t(3), size_t(100)}) {
+        options.maildirBatch = batch;
+        const Read listed = ReadPath(many.string(), options);
+        std::vector<std::string> got;
+        for (const MailMessage& m : listed.messages) {
+            const std::string& file = m.origin.file;
+            const size_t slash = file.find_last_of('/');
+            got.push_back(file.substr(slash + 1) + " " + file.substr(slash - 3, 3));
+        }
+        EXPECT_EQ(got, want) << "batch " << batch;
+        EXPECT_EQ(listed.messages.back().origin.ordinal, want.size());
+    }
+    options.maildirBatch = MessageOptions().maildirBatch;
+
     // A folder with neither cur/ nor new/, and a path that is not there.
     fs::create_directories(Work() / "plain");
     EXPECT_EQ(ReadPath((Work() / "plain").string(), options).error, MailError::NotAMailbox);
@@ -305,6 +333,22 @@ TEST(MessageSource, ALongHeaderComesInPiecesWithItsOrigin)
     EXPECT_FALSE(last.partial);
     EXPECT_EQ(last.origin.messageId, std::optional<std::string>("<long@x>"));
     EXPECT_FALSE(pieces.messages.back().partial);
+
+    // The same in a maildir: the pieces of one file, then the next file.
+    const fs::path md = Work() / "long_maildir";
+    fs::remove_all(md);
+    WriteFile(md / "new" / "1", header + "Message-ID: <long@x>\n\nbody\n");
+    WriteFile(md / "new" / "2", "To: next@x\n\n");
+    const Read folder = ReadPath(md.string(), options);
+    std::vector<std::string> inFolder;
+    for (const MailMessage& m : folder.messages) {
+        EXPECT_EQ(m.origin.ordinal, m.origin.file.back() == '1' ? 1u : 2u) << m.origin.file;
+        for (const HeaderField& f : m.fields) inFolder.push_back(f.name + ": " + f.value);
+    }
+    first.insert(first.end(), second.begin(), second.end());
+    EXPECT_EQ(inFolder, first);
+    EXPECT_EQ(folder.messages.back().origin.ordinal, 2u);
+    EXPECT_FALSE(folder.messages.back().partial);
 }
 
 TEST(MessageSource, AWholeMessageKeepsItsFieldsWithinTheLimit)
