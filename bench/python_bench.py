@@ -7,7 +7,8 @@ corpus, in one run; then the hostile shapes through Python at growing sizes.
 CORPUS is one recipient line a line (bench/corpus/small-10000.txt, written by
 bench/gen_corpus.py). Rows, each the best of N rounds (3) over every line:
   recipline.parse         one call a line, Recipient objects included
-  parse_many/T            the whole corpus in one call on T threads (1, 2, 4, one per core)
+  parse_many/T            the whole corpus in one call on T threads (1, 2, 4, 8, one per core)
+  parse_many/T made       the same, and every Recipient object made (each line iterated)
   getaddresses            email.utils.getaddresses([line]) a line
   headerregistry          email.headerregistry's AddressHeader (through
                           HeaderRegistry) a line; lines it raises on are counted
@@ -44,6 +45,14 @@ def count_parse(lines):
     for line in lines:
         n += len(recipline.parse(line))
     return n
+
+
+def every_recipient(results):
+    """The results, each line's Recipient objects made by iterating it."""
+    for line in results:
+        for _ in line:
+            pass
+    return results
 
 
 def count_getaddresses(lines):
@@ -106,10 +115,15 @@ def main():
     rows = []
     t, n = best(args.rounds, lambda: count_parse(lines))
     rows.append(("recipline.parse", t, n, ""))
-    for threads in sorted({1, 2, 4, recipline.default_threads}):
+    for threads in sorted({1, 2, 4, 8, recipline.default_threads}):
         t, n = best(args.rounds, lambda: recipline.parse_many(lines, threads=threads),
                     lambda res: sum(len(r) for r in res))
         rows.append(("parse_many/%d" % threads, t, n, ""))
+    # The Recipient objects a line's Recipients makes when first asked for.
+    for threads in (1, 4):
+        t, n = best(args.rounds, lambda: every_recipient(recipline.parse_many(lines, threads=threads)),
+                    lambda res: sum(len(r) for r in res))
+        rows.append(("parse_many/%d made" % threads, t, n, ""))
     t, n = best(args.rounds, lambda: count_getaddresses(lines))
     rows.append(("getaddresses", t, n, ""))
     if not args.skip_headerregistry:
@@ -118,12 +132,14 @@ def main():
 
     base = next(r for r in rows if r[0] == "getaddresses")[1]
     one = next(r for r in rows if r[0] == "parse_many/1")[1]
-    print("\n| parser | lines/s | MB/s | recipients | x getaddresses | x parse_many/1 | note |")
+    one_made = next(r for r in rows if r[0] == "parse_many/1 made")[1]
+    print("\n| parser | lines/s | MB/s | recipients | x getaddresses | x parse_many/1 (made: of /1 made) | note |")
     print("|---|---:|---:|---:|---:|---:|---|")
     for name, t, n, note in rows:
         print("| %s | %.0f | %.1f | %d | %.1f | %s | %s |" % (
             name, len(lines) / t, nbytes / 1e6 / t, n, base / t,
-            "%.2f" % (one / t) if name.startswith("parse_many") else "", note))
+            "%.2f" % ((one_made if name.endswith("made") else one) / t) if name.startswith("parse_many") else "",
+            note))
 
     print("\nhostile shapes through recipline.parse, seconds of one parse (growth per doubling: 2.0 linear)")
     sizes = [args.hostile_n * k for k in (1, 2, 4, 8)]

@@ -17,9 +17,9 @@ with open(os.path.join(HERE, "build_lists.json"), encoding="utf-8") as f:
     LISTS = json.load(f)
 
 
-def pkg_config(*args):
+def pkg_config(*args, package="recipline"):
     try:
-        out = subprocess.run(["pkg-config", *args, "recipline"], check=True, capture_output=True, text=True).stdout
+        out = subprocess.run(["pkg-config", *args, *package.split()], check=True, capture_output=True, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as e:
         raise SystemExit("recipline: pkg-config finds no recipline library (install librecipline-dev, or point "
                          "PKG_CONFIG_PATH at the lib/pkgconfig of a `cmake --install` prefix): %s" % e)
@@ -39,7 +39,9 @@ extension = Extension(
     # is recipline/recipline.h).
     include_dirs=[os.path.join(TOP, d) for d in LISTS["include_dirs"]] + [os.path.join(TOP, "interface")],
     extra_compile_args=["-std=c++17", "-fvisibility=hidden"] + pkg_config("--cflags"),
-    extra_link_args=pkg_config("--libs"),
+    # The mail layer reads gzip mailboxes with zlib; it and the check rules
+    # take their Unicode from ICU.
+    extra_link_args=pkg_config("--libs") + pkg_config("--libs", package="zlib icu-uc icu-i18n"),
     runtime_library_dirs=rpath,
     language="c++",
 )

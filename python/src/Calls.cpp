@@ -71,16 +71,31 @@ ParserUse::~ParserUse()
     if (m_granted) g_users.fetch_sub(1);
 }
 
+ThreadParser::ThreadParser()
+{
+    if (CreateIRecipParser(&m_pOwn) != S_OK) m_pOwn = nullptr;
+}
+
+ThreadParser::~ThreadParser()
+{
+    if (m_pOwn) m_pOwn->Release();
+}
+
+IRecipParser* ThreadParser::Get() const
+{
+    return m_pOwn ? m_pOwn : g_pParser;
+}
+
 ParsedList::~ParsedList()
 {
     if (m_pList) m_pList->Release();
 }
 
-bool ParsedList::Parse(const char* pszLine, CallFailure* pFailure)
+bool ParsedList::Parse(const char* pszLine, CallFailure* pFailure, IRecipParser* pParser)
 {
     if (m_pList) m_pList->Release();
     m_pList = nullptr;
-    const HRESULT hr = g_pParser->Parse(pszLine, &m_pList);
+    const HRESULT hr = (pParser ? pParser : g_pParser)->Parse(pszLine, &m_pList);
     if (hr < 0) return Fail(pFailure, "Parse", hr);
     if (!m_pList) return Fail(pFailure, "Parse", E_OUTOFMEMORY);
     return true;
@@ -116,10 +131,11 @@ bool ParsedList::Read(Visit visit, void* context, CallFailure* pFailure) const
     return true;
 }
 
-bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure)
+bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure,
+               IRecipParser* pParser)
 {
     ParsedList list;
-    if (!list.Parse(line, pFailure)) return false;
+    if (!list.Parse(line.c_str(), pFailure, pParser)) return false;
     pRecipients->clear();
     return list.Read(
         [](void* context, const char* const fields[3]) {

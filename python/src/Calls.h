@@ -41,6 +41,23 @@ private:
     bool m_granted;
 };
 
+// A parser of a thread's own, for as long as it lives, or the shared one
+// when the library could not make it. A parser keeps one scanner and its
+// storage for its next parse, which a thread takes and gives back; threads
+// sharing one parser mostly find it taken and make their own each time,
+// so parse_many gives each of its threads a parser.
+class ThreadParser {
+public:
+    ThreadParser();
+    ~ThreadParser();
+    ThreadParser(const ThreadParser&) = delete;
+    ThreadParser& operator=(const ThreadParser&) = delete;
+    IRecipParser* Get() const;
+
+private:
+    IRecipParser* m_pOwn = nullptr;
+};
+
 // A line parsed into a list of the library's, read afterwards recipient by
 // recipient: Parse needs no lock of the caller's, and Read can hand each
 // property straight to the caller (parse builds Python strings from them
@@ -52,7 +69,8 @@ public:
     ParsedList(const ParsedList&) = delete;
     ParsedList& operator=(const ParsedList&) = delete;
 
-    bool Parse(const char* pszLine, CallFailure* pFailure);
+    // pParser null: the shared one.
+    bool Parse(const char* pszLine, CallFailure* pFailure, IRecipParser* pParser = nullptr);
     bool Parse(const std::string& line, CallFailure* pFailure) { return Parse(line.c_str(), pFailure); }
     // Calls visit(context, fields) for each recipient in order, fields the
     // name, type and address, null where not set; they are the library's
@@ -66,7 +84,8 @@ private:
     IRecipList* m_pList = nullptr;
 };
 
-bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure);
+bool ParseLine(const std::string& line, std::vector<Recipient>* pRecipients, CallFailure* pFailure,
+               IRecipParser* pParser = nullptr);
 bool FormatList(const std::vector<Recipient>& recipients, int32_t style, int32_t flags, std::string* pText,
                 CallFailure* pFailure);
 // separators null: the library's own (","). A separator list is passed

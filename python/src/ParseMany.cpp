@@ -9,8 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
+
+#include "MailFields.h"
 
 namespace {
 
@@ -21,6 +24,21 @@ struct Chunk {
     std::atomic<bool> done{false};
 };
 
+// One field of a recipient: its bytes after the others', and whether all
+// of them are ASCII (their str needs no decoding then).
+void AddField(ChunkResults* pResults, const char* p, size_t n, bool set)
+{
+    ChunkResults::Field field;
+    if (set) {
+        field.offset = pResults->text.size();
+        field.length = ptrdiff_t(n);
+        field.ascii = true;
+        for (size_t b = 0; b < n && field.ascii; ++b) field.ascii = static_cast<unsigned char>(p[b]) < 0x80;
+        pResults->text.append(p, n);
+    }
+    pResults->fields.push_back(field);
+}
+
 }  // namespace
 
 unsigned DefaultThreads()
@@ -29,7 +47,7 @@ unsigned DefaultThreads()
     return n ? n : 1;
 }
 
-bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const DeliverChunk& deliver,
+bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw, const DeliverChunk& deliver,
                ManyFailure* pFailure, bool* pFailed)
 {
     *pFailed = false;
@@ -52,7 +70,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         if (stop.load(std::memory_order_relaxed)) return chunkCount;
         return std::min(next.fetch_add(1), chunkCount);
     };
-    auto parse = [&](size_t k) {
+    auto parse = [&](size_t k, IRecipParser* pParser, EncodedWordDecoder* pDecoder) {
         Chunk& c = chunks[k];
         const size_t begin = k * chunkLines, end = std::min(count, begin + chunkLines);
         // Held for one chunk at a time, so that the interpreter's exit
@@ -70,32 +88,31 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         } catch (const std::bad_alloc&) {
             // Only room made early: the chunk's lines grow it as they need.
         }
+        std::vector<Recipient> read;
         for (size_t i = begin; i < end && !c.failed; ++i) {
             CallFailure failure;
             bool ok;
             try {
                 const size_t before = c.results.fields.size();
-                ParsedList list;
-                ok = list.Parse(lines[i], &failure) &&
-                     list.Read(
-                         [](void* p, const char* const fields[3]) {
-                             ChunkResults& r = *static_cast<ChunkResults*>(p);
-                             for (int f = 0; f < 3; ++f) {
-                                 ChunkResults::Field field;
-                                 if (fields[f]) {
-                                     const size_t n = std::strlen(fields[f]);
-                                     field.offset = r.text.size();
-                                     field.length = ptrdiff_t(n);
-                                     field.ascii = true;
-                                     for (size_t b = 0; b < n && field.ascii; ++b)
-                                         field.ascii = static_cast<unsigned char>(fields[f][b]) < 0x80;
-                                     r.text.append(fields[f], n);
-                                 }
-                                 r.fields.push_back(field);
-                             }
-                             return true;
-                         },
-                         &c.results, &failure);
+                if (raw) {
+                    ParsedList list;
+                    ok = list.Parse(lines[i], &failure, pParser) &&
+                         list.Read(
+                             [](void* p, const char* const fields[3]) {
+                                 ChunkResults& r = *static_cast<ChunkResults*>(p);
+                                 for (int f = 0; f < 3; ++f)
+                                     AddField(&r, fields[f], fields[f] ? std::strlen(fields[f]) : 0, fields[f]);
+                                 return true;
+                             },
+                             &c.results, &failure);
+                } else {
+                    ok = ParseMailLine(lines[i], &read, &failure, pParser, pDecoder);
+                    for (size_t k = 0; ok && k < read.size(); ++k) {
+                        for (const std::optional<std::string>* f :
+                             {&read[k].displayName, &read[k].addressType, &read[k].address})
+                            AddField(&c.results, *f ? (*f)->data() : nullptr, *f ? (*f)->size() : 0, bool(*f));
+                    }
+                }
                 c.results.recipients.push_back(uint32_t((c.results.fields.size() - before) / 3));
             } catch (const std::bad_alloc&) {
                 ok = false;
@@ -113,7 +130,9 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         ready.notify_all();
     };
     auto work = [&] {
-        for (size_t k = take(); k < chunkCount; k = take()) parse(k);
+        const ThreadParser parser;
+        const DecoderLease decoder;
+        for (size_t k = take(); k < chunkCount; k = take()) parse(k, parser.Get(), decoder.Get());
     };
 
     // The threads are stopped and joined however this function is left.
@@ -134,6 +153,8 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         // running share the work.
     }
 
+    const ThreadParser parser;
+    const DecoderLease decoder;
     bool ok = true;
     for (size_t k = 0; k < chunkCount && ok; ++k) {
         Chunk& c = chunks[k];
@@ -141,7 +162,7 @@ bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const De
         while (!c.done.load(std::memory_order_acquire)) {
             const size_t j = take();
             if (j < chunkCount) {
-                parse(j);
+                parse(j, parser.Get(), decoder.Get());
                 continue;
             }
             std::unique_lock<std::mutex> guard(lock);

@@ -40,7 +40,8 @@ struct ManyFailure {
 
 // Gets the index of a chunk's first line and its results; returns false to
 // stop.
-using DeliverChunk = std::function<bool(size_t firstLine, const ChunkResults& results)>;
+// The results are the deliverer's to keep (moved out).
+using DeliverChunk = std::function<bool(size_t firstLine, ChunkResults& results)>;
 
 // threads 0 is one per core; never more threads than chunks. Returns false
 // when a line failed (*pFailed set, *pFailure says which) or deliver
@@ -49,7 +50,9 @@ using DeliverChunk = std::function<bool(size_t firstLine, const ChunkResults& re
 // at a time, the calling thread none while deliver runs; once the parser
 // closes, the next chunk fails with E_UNEXPECTED and the threads stop.
 // lines: zero-terminated texts that stay as they are until it returns.
-bool ParseMany(const std::vector<const char*>& lines, unsigned threads, const DeliverChunk& deliver,
+// Each line is read as parse reads it: as the command does (ParseMailLine,
+// MailFields.h), or with raw as the library alone does.
+bool ParseMany(const std::vector<const char*>& lines, unsigned threads, bool raw, const DeliverChunk& deliver,
                ManyFailure* pFailure, bool* pFailed);
 
 // The thread count parse_many takes for threads=0.

@@ -62,6 +62,15 @@ PyObject* FieldObject(const char* psz, bool type)
     return FieldObject(psz, psz ? ptrdiff_t(std::strlen(psz)) : -1, type);
 }
 
+// A Recipient holds str and None alone, so it can be in no cycle: the
+// cyclic collector need not follow it (CPython untracks such tuples of its
+// own when it first meets them). Left tracked, the millions that
+// parse_many and messages hand out make every collection walk them all.
+void Untracked(PyObject* recipient)
+{
+    if (PyObject_GC_IsTracked(recipient)) PyObject_GC_UnTrack(recipient);
+}
+
 PyTypeObject* RecipientType()
 {
     if (!g_recipientType) throw py::type_error("recipline._recipline is used through the recipline package");
@@ -153,6 +162,7 @@ py::list RecipientsResult(const std::vector<Recipient>& recipients)
         PyTuple_SET_ITEM(o, 0, FieldObject(r.displayName));
         PyTuple_SET_ITEM(o, 1, FieldObject(r.addressType));
         PyTuple_SET_ITEM(o, 2, FieldObject(r.address));
+        Untracked(o);
         PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), owned.release().ptr());
     }
     return out;
@@ -178,6 +188,7 @@ py::list RecipientsResult(const ParsedList& list)
                 }
                 PyTuple_SET_ITEM(o, f, field);
             }
+            Untracked(o);
             const int appended = PyList_Append(c.out.ptr(), o);
             Py_DECREF(o);
             return appended == 0;
@@ -190,35 +201,30 @@ py::list RecipientsResult(const ParsedList& list)
     return context.out;
 }
 
-void StoreChunk(const ChunkResults& results, py::list& out, size_t first)
+PyObject* ChunkRecipient(const ChunkResults& results, size_t field)
 {
     PyTypeObject* type = RecipientType();
+    PyObject* o = type->tp_alloc(type, 3);
+    if (!o) return nullptr;
     const char* text = results.text.data();
-    size_t field = 0;
-    for (size_t line = 0; line < results.recipients.size(); ++line) {
-        const uint32_t count = results.recipients[line];
-        PyObject* list = PyList_New(Py_ssize_t(count));
-        if (!list) throw py::error_already_set();
-        PyList_SET_ITEM(out.ptr(), Py_ssize_t(first + line), list);
-        for (uint32_t i = 0; i < count; ++i) {
-            PyObject* o = type->tp_alloc(type, 3);
-            if (!o) throw py::error_already_set();
-            PyList_SET_ITEM(list, Py_ssize_t(i), o);
-            for (int f = 0; f < 3; ++f, ++field) {
-                const ChunkResults::Field& at = results.fields[field];
-                PyObject* value;
-                if (at.ascii && f != 1) {
-                    // Known to be ASCII: no decoding to do.
-                    value = PyUnicode_New(at.length, 127);
-                    if (value) std::memcpy(PyUnicode_DATA(value), text + at.offset, size_t(at.length));
-                } else {
-                    value = FieldObject(text + at.offset, at.length, f == 1);
-                }
-                if (!value) throw py::error_already_set();
-                PyTuple_SET_ITEM(o, f, value);
-            }
+    for (int f = 0; f < 3; ++f) {
+        const ChunkResults::Field& at = results.fields[field + size_t(f)];
+        PyObject* value;
+        if (at.ascii && f != 1) {
+            // Known to be ASCII: no decoding to do.
+            value = PyUnicode_New(at.length, 127);
+            if (value) std::memcpy(PyUnicode_DATA(value), text + at.offset, size_t(at.length));
+        } else {
+            value = FieldObject(text + at.offset, at.length, f == 1);
         }
+        if (!value) {
+            Py_DECREF(o);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(o, f, value);
     }
+    Untracked(o);
+    return o;
 }
 
 std::vector<Recipient> RecipientsArgument(py::handle iterable)

@@ -34,9 +34,9 @@ void SetRecipientType(py::handle type);
 py::list RecipientsResult(const std::vector<Recipient>& recipients);
 // The recipients of a parsed list, read with the interpreter's lock held.
 py::list RecipientsResult(const ParsedList& list);
-// Stores the lists of a chunk of parse_many's lines in out, from index
-// first on (out has room for every line).
-void StoreChunk(const ChunkResults& results, py::list& out, size_t first);
+// A Recipient of fields field, field + 1 and field + 2 of a chunk's
+// results: a new reference, or null with the error set.
+PyObject* ChunkRecipient(const ChunkResults& results, size_t field);
 // Any iterable of Recipient or of (name, type, address).
 std::vector<Recipient> RecipientsArgument(py::handle iterable);
 

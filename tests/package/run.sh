@@ -249,7 +249,7 @@ import_recipline() {
 # (pkg-config), imported from the environment.
 native_pip() {
     local src=$work/native/pip-src venv=$work/native/venv
-    mkdir -p "$src" && cp -r python mail hostkit interface "$src/" &&
+    mkdir -p "$src" && cp -r python check mail hostkit interface "$src/" &&
         /usr/bin/python3 -m venv --system-site-packages "$venv" &&
         PKG_CONFIG_PATH="$work/native/stage/lib/pkgconfig" "$venv/bin/pip" install -q --no-build-isolation --no-index \
             "$src/python" &&
