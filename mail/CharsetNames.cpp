@@ -68,6 +68,19 @@ std::string Lower(const std::string& text)
     return out;
 }
 
+// Whether pszName is lower, ASCII letters compared in either case; no copy
+// is made, as every encoded word looks its charset up.
+bool IsNameInAnyCase(const char* pszName, const std::string& lower)
+{
+    size_t i = 0;
+    for (; pszName[i]; ++i) {
+        if (i == lower.size() || static_cast<char>(std::tolower(static_cast<unsigned char>(pszName[i]))) != lower[i]) {
+            return false;
+        }
+    }
+    return i == lower.size();
+}
+
 bool HasAlias(const char* pszAliases, const std::string& name)
 {
     const char* p = pszAliases;
@@ -97,7 +110,7 @@ const CharsetInfo* FindCharset(const std::string& name)
 {
     const std::string lower = Lower(name);
     for (const KnownCharset& known : kKnown) {
-        if (lower == Lower(known.info.pszName) || HasAlias(known.pszAliases, lower)) return &known.info;
+        if (IsNameInAnyCase(known.info.pszName, lower) || HasAlias(known.pszAliases, lower)) return &known.info;
     }
     return nullptr;
 }
