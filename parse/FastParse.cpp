@@ -48,7 +48,8 @@
 //   byte. After name words and their blanks (Project X: a@b;), the phrase
 //   keeps the words and the blanks after them as the name; nothing but a
 //   separator or the end may follow, since a second name would be a
-//   syntax error.
+//   syntax error. X400 as the group's name is not taken as a group (the
+//   x400-prefix rule is as long and earlier).
 // - #w (w a run of dot-atom bytes) before a blank, "," or the end: ccmail
 //   (ATOM is as long and later; smtp, group, ms-path and notes-bar would
 //   need "@", ":", "/" or "|" after the run, and "|" is in it). Name words
@@ -254,15 +255,27 @@ private:
         return TakeGroupWiseNamed(entry);
     }
 
-    // Whether an address begins here rather than a name: a run of dot-atom
-    // bytes before "@", or a word of letters and digits before ":" (a type
-    // prefix) or "/" (a mail path).
-    bool StartsAddress() const
+    // The run of dot-atom bytes from m_p: where it ends and the classes
+    // all its bytes share, kept for the address that may follow.
+    void ScanRun()
     {
+        if (m_pRun == m_p) return;
         const unsigned char* p = m_p;
-        bool bAlnum = true;
-        for (; p != m_pEnd && (kClasses[*p] & kDotAtom); ++p) bAlnum = bAlnum && (kClasses[*p] & kAlnum);
-        return p != m_pEnd && p != m_p && (*p == '@' || *p == ':' || (bAlnum && *p == '/'));
+        uint8_t all = 0xff;
+        for (; p != m_pEnd && (kClasses[*p] & kDotAtom); ++p) all &= kClasses[*p];
+        m_pRun = m_p;
+        m_pRunEnd = p;
+        m_runClasses = all;
+    }
+
+    // Whether an address begins here rather than a name: a run of dot-atom
+    // bytes before "@" or ":" (a type prefix or a group), or a word of
+    // letters and digits before "/" (a mail path).
+    bool StartsAddress()
+    {
+        ScanRun();
+        const unsigned char* const p = m_pRunEnd;
+        return p != m_pEnd && p != m_p && (*p == '@' || *p == ':' || ((m_runClasses & kAlnum) && *p == '/'));
     }
 
     // Whether a Notes canonical name begins here: CN= or cn=.
@@ -280,9 +293,12 @@ private:
     {
         const unsigned char* const pStart = m_p;
         if (StartsNotes()) return TakeNotes(entry);
-        bool bAlnum = true;
-        for (; Is(kDotAtom); ++m_p) bAlnum = bAlnum && (kClasses[*m_p] & kAlnum);
-        if (m_p != pStart && m_p != m_pEnd && *m_p == ':') {
+        ScanRun();
+        m_p = m_pRunEnd;
+        const bool bAlnum = m_runClasses & kAlnum;
+        if (m_p == pStart || m_p == m_pEnd) return false;
+        if (*m_p == '@') return TakeDomain(pStart, entry);
+        if (*m_p == ':') {
             const std::string_view word = From(pStart);
             ++m_p;
             // X400: before an attribute list, or left to the full path.
@@ -296,14 +312,9 @@ private:
             if (m_p != m_pEnd && *m_p == '/') return TakeExchange(entry);
             return TakeAddress(entry);
         }
+        if (*m_p != '/' || !bAlnum) return false;
         m_p = pStart;
-        while (Is(kAlnum)) ++m_p;
-        if (m_p != pStart && m_p != m_pEnd && *m_p == '/') {
-            m_p = pStart;
-            return TakeMailPath(entry);
-        }
-        m_p = pStart;
-        return TakeAddress(entry);
+        return TakeMailPath(entry);
     }
 
     // name:...; from pName, m_p past the colon, pSemi at the first ";"
@@ -447,6 +458,13 @@ private:
         const unsigned char* const pStart = m_p;
         while (Is(kDotAtom)) ++m_p;
         if (m_p == pStart || m_p == m_pEnd || *m_p != '@') return false;
+        return TakeDomain(pStart, entry);
+    }
+
+    // The "@" at m_p and the domain after the local part from pLocal.
+    bool TakeDomain(const unsigned char* pLocal, Entry& entry)
+    {
+        const unsigned char* const pStart = pLocal;
         ++m_p;
         const unsigned char* const pDomain = m_p;
         while (Is(kDotAtom)) ++m_p;
@@ -598,6 +616,8 @@ private:
     // phrase keeps them.
     bool TakeNamedGroup(const unsigned char* pName, const unsigned char* pGroup, Entry& entry)
     {
+        // X400: is cut after its colon where the pairs follow.
+        if (From(pGroup) == "X400") return false;
         ++m_p;
         const unsigned char* p = m_p;
         while (p != m_pEnd && *p != ':' && *p != ';') ++p;
@@ -640,6 +660,9 @@ private:
     const unsigned char* m_p;
     const unsigned char* const m_pEnd;
     const unsigned char* m_pEntry;  // the start of the entry in hand
+    const unsigned char* m_pRun = nullptr;     // the last run of dot-atom bytes scanned
+    const unsigned char* m_pRunEnd = nullptr;  // and its end
+    uint8_t m_runClasses = 0;                  // the classes its bytes share
     bool m_bLeadingBlanks = false;
     bool m_bAfterSeparator = false;
 };

@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"GroupWiseBlanksAtTheEnd", "John Smith <jo.po.domain> ", 0},
         Shape{"GroupWithQuotes", "team: \"a\" <b@c>;", 0}, Shape{"GroupWithAComment", "team: a (b);", 0},
         Shape{"NamedGroupBlanksAtTheEnd", "Project X: a;  ", 0},
+        Shape{"X400AfterAName", "Ann X400:c=US;", 0},
         Shape{"ExchangeWithoutType", "/o=Acme/cn=js", 0}, Shape{"ExchangeUnitAfterName", "EX:/o=A/cn=b/ou=c", 0},
         Shape{"FourPartPath", "NET/PO/A/B", 0}, Shape{"PathWithADot", "NET/PO/A.B", 0}, Shape{"NotesAt", "a@b@c", 0},
         Shape{"NotesUnitAfterTheOrganisation", "CN=a/O=b/OU=c", 0}, Shape{"NotesThreeNames", "CN=a b c/O=d", 0},
