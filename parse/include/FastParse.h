@@ -22,10 +22,13 @@ class RecipArena;
 // it was), else the offset of the rest of the line, which the scanner and
 // grammar parse alone exactly as they would have parsed it within the
 // line (it starts after a separator and its blanks). The shapes taken: an
-// address alone (local@domain, type:local@domain, type:/o=../cn=.., or the
-// mail path a/b/c), the same with a comment after it (local@domain
-// (Name)), and an address in angle brackets after nothing, after a display
-// name of plain words or after a quoted one. Raises the shared scanner
+// address alone (local@domain, type:local@domain, type:/o=../cn=.., the
+// mail path a/b/c, X400:c=..;a=..;, the Notes name CN=../O=..@.., a group
+// name:...;), the same with a comment after it (local@domain (Name)), an
+// address in angle brackets after nothing, after a display name of plain
+// words or after a quoted one, a group after plain words, a cc:Mail name
+// with plain words after it (#name at hq), and a plain name with a
+// GroupWise address in angle brackets (Ann Lee <ann.po.domain>). Raises the shared scanner
 // buffer size for the line as a scanner run would. Throws std::bad_alloc;
 // recipients appended by then stay in the list, as with ParseRecipients.
 // The recipients are made in arena, or in one of the call's own.
