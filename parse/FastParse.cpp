@@ -110,7 +110,7 @@ enum : uint8_t {
     kEscaped = 8,     // a byte after a backslash inside quotes
     kCommented = 16,  // a byte inside a comment
     kBlank = 32,
-    kAlnum = 64,  // letters and digits: type words, and the parts of a mail path
+    kAlnum = 64,      // letters and digits: type words, and the parts of a mail path
     kNameChar = 128,  // letters, digits, "-" and "_": GroupWise names and addresses
 };
 
@@ -388,8 +388,8 @@ private:
         if (m_pEnd - m_p < 2 || (m_p[0] != 'O' && m_p[0] != 'o') || m_p[1] != '=') return false;
         m_p += 2;
         if (!TakeDotWord()) return false;
-        if (TakeByte('/') && !((m_pEnd - m_p >= 2 && (m_p[0] == 'C' || m_p[0] == 'c') && m_p[1] == '=') &&
-                               (m_p += 2, TakeDotWord())))
+        if (TakeByte('/') &&
+            !((m_pEnd - m_p >= 2 && (m_p[0] == 'C' || m_p[0] == 'c') && m_p[1] == '=') && (m_p += 2, TakeDotWord())))
             return false;
         while (TakeByte('@'))
             if (!TakeDotWord()) return false;
@@ -475,10 +475,7 @@ private:
 
     // local@domain, with a comment after it or without; blanks after it
     // only before a separator.
-    bool TakeBare(Entry& entry)
-    {
-        return !m_bLeadingBlanks && TakeAnyAddress(entry) && TakeAddressTail(entry);
-    }
+    bool TakeBare(Entry& entry) { return !m_bLeadingBlanks && TakeAnyAddress(entry) && TakeAddressTail(entry); }
 
     // After an address: a comment, or nothing but blanks before a
     // separator.
@@ -602,7 +599,8 @@ private:
         }
         if (cParts < 2 || !TakeByte('>')) return false;
         entry.type = "NGW";
-        entry.address = std::string_view(reinterpret_cast<const char*>(pAddress), static_cast<size_t>(m_p - 1 - pAddress));
+        entry.address =
+            std::string_view(reinterpret_cast<const char*>(pAddress), static_cast<size_t>(m_p - 1 - pAddress));
         // Blanks after it at the end of the line would be a name.
         const unsigned char* const pAfter = m_p;
         SkipBlanks();
@@ -659,7 +657,7 @@ private:
     const unsigned char* const m_pBegin;
     const unsigned char* m_p;
     const unsigned char* const m_pEnd;
-    const unsigned char* m_pEntry;  // the start of the entry in hand
+    const unsigned char* m_pEntry;             // the start of the entry in hand
     const unsigned char* m_pRun = nullptr;     // the last run of dot-atom bytes scanned
     const unsigned char* m_pRunEnd = nullptr;  // and its end
     uint8_t m_runClasses = 0;                  // the classes its bytes share
