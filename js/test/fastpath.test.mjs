@@ -33,3 +33,27 @@ test("parse's path gives what parseDetailed's gives, line by line", () => {
         }
     }
 });
+
+// parse keeps its view of the module's input buffer from one call to the
+// next; a line much longer than the last (the buffer moves, the memory
+// grows), one much shorter after a huge one (the buffer is given back),
+// and the other functions' use of the buffer between must not leave it
+// reading a stale one.
+test("parse's kept input buffer follows the buffer when it moves", () => {
+    const big = Array.from({ length: 40000 }, (_, i) => `Name ${i} <n${i}@host${i % 7}.example>`).join(", ");
+    const lines = [...corpus.slice(0, 200), big, ...SHAPES, "é".repeat(300000), ...corpus.slice(200, 400)];
+    const expected = lines.map((line) => recipline.parseDetailed(line).recipients);
+    const got = lines.map((line) => recipline.parse(line));
+    for (let i = 0; i < lines.length; ++i) assert.deepEqual(got[i], expected[i], `line ${i}`);
+    for (let i = 0; i < 50; ++i) {
+        assert.deepEqual(recipline.parse(corpus[i]), expected[i]);
+        assert.equal(recipline.quote("a, b"), recipline.quote("a, b"));
+    }
+});
+
+test("a zero character is refused wherever it stands, and the next line parses", () => {
+    for (const line of ["\0", "a\0", "\0b@c", "a@b, =?x?= \0", "é\0"]) {
+        for (const raw of [false, true]) assert.throws(() => recipline.parse(line, { raw }), /zero character/);
+        assert.deepEqual(recipline.parse("a@b"), recipline.parseDetailed("a@b").recipients);
+    }
+});
