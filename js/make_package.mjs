@@ -30,7 +30,9 @@ function loaded() {
     if (bound === null) throw new Error("recipline: the module is not loaded yet; await ready first");
     return bound;
 }
-${names.map((n) => `function ${n}(...args) { return loaded().${n}(...args); }`).join("\n")}
+// parse, the one called line by line, without the spread of arguments.
+function parse(line, options) { return (bound === null ? loaded() : bound).parse(line, options); }
+${names.filter((n) => n !== "parse").map((n) => `function ${n}(...args) { return loaded().${n}(...args); }`).join("\n")}
 `;
 
 const esm = `// recipline ${args.version}: ES module (node and browsers). Generated; do not edit.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "FlatFields.h"
 #include "HeaderReader.h"
 #include "LinkedLibrary.h"
 #include "Pipeline.h"
@@ -32,6 +33,7 @@ namespace {
 
 std::vector<char> g_input;
 std::string g_result;
+FieldBuffer g_fields;                // rl_parse_flat's
 std::vector<unsigned char> g_flags;  // rl_parse_flat's
 constexpr HRESULT kHoldsZero = 2;    // rl_parse_flat's: a zero byte in the line
 uint32_t g_flatAnswer[4];            // rl_parse_flat's
@@ -101,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE char* rl_input(size_t cb)
         if (g_input.size() > (1u << 20) && cb < g_input.size() / 4) {
             std::vector<char>(cb).swap(g_input);
             std::string().swap(g_result);
+            g_fields.Shrink();
         }
         if (g_input.size() < cb) g_input.resize(cb);
         return g_input.data();
@@ -163,10 +166,12 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
 {
     return Guarded([&] {
         g_flags.clear();
-        g_result.clear();
+        g_fields.Clear();
         std::memset(g_flatAnswer, 0, sizeof g_flatAnswer);
         const char* pszLine = g_input.data();
-        if (cch >= g_input.size() || std::strlen(pszLine) != cch) return kHoldsZero;
+        if (cch >= g_input.size()) return kHoldsZero;
+        const LineMarks marks = MarksOf(pszLine, cch);
+        if (marks.zero) return kHoldsZero;
         auto asJson = [&] {
             const Parsed parsed = ParseLine(std::string(pszLine, cch), raw != 0);
             if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
@@ -174,8 +179,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
             WriteRecipients(json, parsed);
             return S_FALSE;
         };
-        // MayHoldEncodedWords's first test.
-        if (!raw && std::strstr(pszLine, "=?")) return asJson();
+        if (!raw && marks.encodedWord) return asJson();
         Owned<IRecipList> list;
         HRESULT hr = Parser() ? Parser()->Parse(pszLine, list.Out()) : E_OUTOFMEMORY;
         std::fflush(stdout);  // std::cout writes through it
@@ -183,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
         if (hr != S_OK) return Failed("Parse", hr);
         int32_t count = 0;
         if ((hr = list->GetCount(&count)) != S_OK) return Failed("GetCount", hr);
-        g_flags.reserve(static_cast<size_t>(count));
+        g_flags.resize(static_cast<size_t>(count));
         static const uint32_t kTags[3] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
         for (int32_t i = 0; i < count; ++i) {
             Owned<IRecip> recip;
@@ -208,18 +212,16 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
                     } else {
                         flags |= static_cast<unsigned char>(1 << f);
                     }
-                    g_result.append(psz, std::strlen(psz) + 1);
+                    g_fields.Append(psz);
                 }
                 recip->FreeBuffer(psz);
             }
-            g_flags.push_back(flags);
+            g_flags[static_cast<size_t>(i)] = flags;
         }
-        unsigned char high = 0;
-        for (const char c : g_result) high |= static_cast<unsigned char>(c);
-        if (high >= 0x80 && !IsValidUtf8(g_result)) return asJson();
+        if (!g_fields.Ascii() && !IsValidUtf8(std::string(g_fields.Data(), g_fields.Size()))) return asJson();
         g_flatAnswer[0] = static_cast<uint32_t>(count);
-        g_flatAnswer[1] = reinterpret_cast<uintptr_t>(g_result.data());
-        g_flatAnswer[2] = static_cast<uint32_t>(g_result.size());
+        g_flatAnswer[1] = reinterpret_cast<uintptr_t>(g_fields.Data());
+        g_flatAnswer[2] = static_cast<uint32_t>(g_fields.Size());
         g_flatAnswer[3] = reinterpret_cast<uintptr_t>(g_flags.data());
         return S_OK;
     });

@@ -51,8 +51,22 @@ test("parse's kept input buffer follows the buffer when it moves", () => {
     }
 });
 
+// The module looks at a line eight bytes at a time for a zero byte and for
+// "=?", the mark of an encoded word: each at every place in the first
+// words, and "=?" across two of them.
+test("an encoded word is seen wherever it stands in the line", () => {
+    for (let k = 0; k < 20; ++k) {
+        for (const word of ["=?utf-8?q?J=C3=BCrgen?=", "=?iso-8859-1?b?Sm9obg==?="]) {
+            const line = "x".repeat(k) + word + " <j@x>, a=b <c@d>";
+            assert.deepEqual(recipline.parse(line), recipline.parseDetailed(line).recipients, line);
+        }
+    }
+});
+
 test("a zero character is refused wherever it stands, and the next line parses", () => {
-    for (const line of ["\0", "a\0", "\0b@c", "a@b, =?x?= \0", "é\0"]) {
+    const lines = ["\0", "a\0", "\0b@c", "a@b, =?x?= \0", "é\0"];
+    for (let k = 0; k < 20; ++k) lines.push("y".repeat(k) + "\0" + "z@host.example.org");
+    for (const line of lines) {
         for (const raw of [false, true]) assert.throws(() => recipline.parse(line, { raw }), /zero character/);
         assert.deepEqual(recipline.parse("a@b"), recipline.parseDetailed("a@b").recipients);
     }
