@@ -65,7 +65,8 @@ function optionsOf(options) {
 // once the module is instantiated.
 function reciplineBind(Module) {
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
+    // A byte order mark that a text begins with is part of the text.
+    const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 
     // The arguments into the module's input buffer, each ended by a zero.
     function put(texts) {

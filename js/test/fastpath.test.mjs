@@ -24,6 +24,8 @@ const SHAPES = [
     "x400:c=US;a=ADMD;p=Org;s=Smith;", "CCMAIL:Jane at HQ", "LNOTES:CN=Ann/O=Org", "MS:NET/PO/JSMITH", "FOO:bar@x",
     "=?utf-8?q?J=C3=BCrgen?= <j@x>", "=?bad <a@b>", "a =? b ?= c <d@e>", "\"é\\\"x\" <é@ü>", "😀 <u@x>",
     "Ann <a@x>, \u0001 <b@y>", "\"a\tb\" <x@h>", "\"\" <x@h>", "<jsmith>",
+    // A byte order mark at the head of the first field is part of it.
+    "\uFEFFJohn <j@x>", "\uFEFF<j@x>", "\"\uFEFFA\" <j@x>, \uFEFFB <k@y>",
 ];
 
 test("parse's path gives what parseDetailed's gives, line by line", () => {
