@@ -150,9 +150,21 @@ function reciplineBind(Module) {
     // Code 15, a type written out, is undefined here.
     const TYPE_WORDS = [null, "SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"];
 
-    // Where rl_parse_flat's answer lies: four numbers (count, result,
-    // result's size, flags) at a fixed place.
+    // Where rl_parse_flat's answer lies: five numbers (count, result,
+    // result's size, flags, ASCII or not) at a fixed place.
     const answer = Module._rl_flat_answer() >> 2;
+
+    // On node, a Buffer over the module's memory reads ASCII as latin1 (the
+    // same characters) faster than TextDecoder reads UTF-8; it is made
+    // again when the memory grows. Elsewhere TextDecoder reads everything.
+    const NodeBuffer = typeof Buffer === "function" && typeof Buffer.from === "function" ? Buffer : null;
+    let memoryBuffer = null;
+    function fieldsText(ptr, size, ascii) {
+        const heap = Module.HEAPU8;
+        if (ascii === 0 || NodeBuffer === null) return decoder.decode(heap.subarray(ptr, ptr + size));
+        if (memoryBuffer === null || memoryBuffer.buffer !== heap.buffer) memoryBuffer = NodeBuffer.from(heap.buffer);
+        return memoryBuffer.toString("latin1", ptr, ptr + size);
+    }
 
     // The recipients from rl_parse_flat's fields: one crossing into the
     // module, one decoding of the whole text, each field cut out at its
@@ -175,7 +187,7 @@ function reciplineBind(Module) {
         if (count === 0) return [];
         const heap = Module.HEAPU8;
         const ptr = words[answer + 1];
-        const fields = decoder.decode(heap.subarray(ptr, ptr + words[answer + 2]));
+        const fields = fieldsText(ptr, words[answer + 2], words[answer + 4]);
         const flags = words[answer + 3];
         const out = new Array(count);
         let pos = 0;

@@ -36,7 +36,7 @@ std::string g_result;
 FieldBuffer g_fields;                // rl_parse_flat's
 std::vector<unsigned char> g_flags;  // rl_parse_flat's
 constexpr HRESULT kHoldsZero = 2;    // rl_parse_flat's: a zero byte in the line
-uint32_t g_flatAnswer[4];            // rl_parse_flat's
+uint32_t g_flatAnswer[5];            // rl_parse_flat's
 
 // The address-type words parse() knows by number (rl_parse_flat), so that
 // the commonest field of all crosses as one byte; 15 stands for a type
@@ -144,9 +144,10 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw, int detailed)
 
 // parse for parse() alone: the recipients without JSON, read straight out
 // of the library's objects. The JavaScript has written the line, cch bytes,
-// into the input buffer and emptied the output. rl_flat_answer's four
+// into the input buffer and emptied the output. rl_flat_answer's five
 // numbers then tell where the answer lies: the count of recipients, the
-// result's address and size, and the address of the flags, one byte per
+// result's address and size, the address of the flags, and 1 when the
+// result is ASCII throughout (0 when not). The flags are one byte per
 // recipient: 1 the name is set, 4 the address is set, and in the high four
 // bits the type: 0 not set, 1 to 7 the words of kTypeWords in order, 15
 // written out. The result holds, for each recipient in turn, its name, its
@@ -223,6 +224,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
         g_flatAnswer[1] = reinterpret_cast<uintptr_t>(g_fields.Data());
         g_flatAnswer[2] = static_cast<uint32_t>(g_fields.Size());
         g_flatAnswer[3] = reinterpret_cast<uintptr_t>(g_flags.data());
+        g_flatAnswer[4] = g_fields.Ascii() ? 1 : 0;
         return S_OK;
     });
 }
