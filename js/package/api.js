@@ -156,13 +156,13 @@ function reciplineBind(Module) {
 
     // On node, a Buffer over the module's memory reads ASCII as latin1 (the
     // same characters) faster than TextDecoder reads UTF-8; it is made
-    // again when the memory grows. Elsewhere TextDecoder reads everything.
+    // again when the memory has grown, which leaves the old one empty (its
+    // memory detached). Elsewhere TextDecoder reads everything.
     const NodeBuffer = typeof Buffer === "function" && typeof Buffer.from === "function" ? Buffer : null;
     let memoryBuffer = null;
     function fieldsText(ptr, size, ascii) {
-        const heap = Module.HEAPU8;
-        if (ascii === 0 || NodeBuffer === null) return decoder.decode(heap.subarray(ptr, ptr + size));
-        if (memoryBuffer === null || memoryBuffer.buffer !== heap.buffer) memoryBuffer = NodeBuffer.from(heap.buffer);
+        if (ascii === 0 || NodeBuffer === null) return decoder.decode(Module.HEAPU8.subarray(ptr, ptr + size));
+        if (memoryBuffer === null || memoryBuffer.length === 0) memoryBuffer = NodeBuffer.from(Module.HEAPU8.buffer);
         return memoryBuffer.toString("latin1", ptr, ptr + size);
     }
 
