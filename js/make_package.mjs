@@ -30,7 +30,11 @@ function loaded() {
     if (bound === null) throw new Error("recipline: the module is not loaded yet; await ready first");
     return bound;
 }
-${names.map((n) => `function ${n}(...args) { return loaded().${n}(...args); }`).join("\n")}
+// parse, the one called line by line, is the API's own function once the
+// module is loaded (the loaders put it in place of this one, which only
+// says that it is not).
+let parse = function parse(line, options) { return loaded().parse(line, options); };
+${names.filter((n) => n !== "parse").map((n) => `function ${n}(...args) { return loaded().${n}(...args); }`).join("\n")}
 `;
 
 const esm = `// recipline ${args.version}: ES module (node and browsers). Generated; do not edit.
@@ -49,10 +53,15 @@ async function wasmBytes() {
 }
 export const ready = wasmBytes()
     .then((bytes) => reciplineInstantiate(createReciplineModule, bytes))
-    .then((api) => { bound = api; });
+    .then((api) => {
+        bound = api;
+        parse = api.parse; // the export is live
+        defaultExport.parse = api.parse;
+    });
 export const version = ${JSON.stringify(args.version)};
 export { ${names.join(", ")}, ReciplineError, RESULT_CODES as resultCodes, STYLES as styles, FORMAT_FLAGS as formatFlags };
-export default { ready, version, ${names.join(", ")}, ReciplineError, resultCodes: RESULT_CODES, styles: STYLES, formatFlags: FORMAT_FLAGS };
+const defaultExport = { ready, version, ${names.join(", ")}, ReciplineError, resultCodes: RESULT_CODES, styles: STYLES, formatFlags: FORMAT_FLAGS };
+export default defaultExport;
 `;
 
 const cjs = `// recipline ${args.version}: CommonJS. Generated; do not edit.
@@ -63,7 +72,11 @@ ${shared}
 const ready = Promise.resolve()
     .then(() => require("fs").readFileSync(require("path").join(__dirname, "recipline.wasm")))
     .then((bytes) => reciplineInstantiate(createReciplineModule, bytes))
-    .then((api) => { bound = api; });
+    .then((api) => {
+        bound = api;
+        parse = api.parse;
+        module.exports.parse = api.parse;
+    });
 module.exports = { ready, version: ${JSON.stringify(args.version)}, ${names.join(", ")}, ReciplineError,
     resultCodes: RESULT_CODES, styles: STYLES, formatFlags: FORMAT_FLAGS };
 // As the declarations have it: the functions, and the same as default.

@@ -4,7 +4,11 @@
 // runs every parser once, in the same order, on the mixed corpus and then on
 // the plain one. Nothing here is a test; no figure is asserted.
 //
-//   node bench/node/node_bench.mjs [--megabytes M] [--rounds N] [--package DIR]
+//   node bench/node/node_bench.mjs [--megabytes M] [--rounds N] [--package DIR] [--compare DIR]
+//
+// --compare times a second build of the package (its folder, such as a copy
+// of build/wasm/js/package from before a change) in the same run, as
+// "recipline-compare", right after recipline.
 //
 // bench/node/run.sh installs the peers (npm ci) and builds the package first.
 // Each parser reads JavaScript strings: the corpus is decoded before the
@@ -31,6 +35,8 @@ const addressparser = require("addressparser");
 const emailAddresses = require("email-addresses");
 const recipline = await import(pathToFileURL(join(resolve(args.package), "index.mjs")).href);
 await recipline.ready;
+const compared = args.compare ? await import(pathToFileURL(join(resolve(args.compare), "index.mjs")).href) : null;
+if (compared) await compared.ready;
 
 function corpus(plain) {
     const dir = join(root, "bench/corpus");
@@ -55,6 +61,7 @@ function countGroups(list) {
 
 const PARSERS = [
     { name: "recipline", version: recipline.version, run: (l) => recipline.parse(l).length },
+    ...(compared ? [{ name: "recipline-compare", version: compared.version, run: (l) => compared.parse(l).length }] : []),
     { name: "nodemailer", version: require("nodemailer/package.json").version, run: (l) => countGroups(nodemailer(l)) },
     { name: "addressparser", version: require("addressparser/package.json").version, run: (l) => countGroups(addressparser(l)) },
     {

@@ -2,7 +2,8 @@
 # run.sh: the node benchmark (node_bench.mjs) with what it needs: the peers
 # from bench/node/package-lock.json (npm ci, when missing) and the npm
 # package from the wasm preset (built when missing). Options go to
-# node_bench.mjs: --megabytes M (20), --rounds N (5), --package DIR.
+# node_bench.mjs: --megabytes M (20), --rounds N (5), --package DIR,
+# --compare DIR (a second build of the package, timed in the same run).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -d bench/node/node_modules/nodemailer ]; then

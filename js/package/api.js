@@ -65,12 +65,14 @@ function optionsOf(options) {
 // once the module is instantiated.
 function reciplineBind(Module) {
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
+    // A byte order mark that a text begins with is part of the text.
+    const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 
     // The arguments into the module's input buffer, each ended by a zero.
     function put(texts) {
         let size = 0;
         for (const t of texts) size += t.length * 3 + 1;
+        lineHeap = null; // parse's view of the buffer ends here
         const ptr = Module._rl_input(size);
         if (!ptr) throw new ReciplineError("input", RESULT_CODES.E_OUTOFMEMORY);
         const heap = Module.HEAPU8; // after the call: the memory may have grown
@@ -81,21 +83,29 @@ function reciplineBind(Module) {
         }
     }
 
-    // One text into the input buffer: parse's way, without the list. A
-    // buffer of one byte a character is tried first, which ASCII fills.
-    function putOne(t) {
-        let size = t.length + 1;
-        for (;;) {
-            const ptr = Module._rl_input(size);
+    // parse's line into the input buffer, through a view of the buffer
+    // kept between calls: put() ends it, and so does memory that grew. The
+    // buffer is asked for at three bytes a character, as much as UTF-8
+    // takes, and asked again when a line needs more, or much less of a
+    // buffer that grew past a megabyte (rl_input gives such a one back).
+    let lineHeap = null;
+    let linePtr = 0;
+    let lineCap = 0;
+    let lineView = null;
+    function putLine(t) {
+        const need = t.length * 3 + 1;
+        if (Module.HEAPU8 !== lineHeap || need > lineCap || (lineCap > 1 << 20 && need < lineCap / 4)) {
+            lineHeap = null;
+            const ptr = Module._rl_input(need);
             if (!ptr) throw new ReciplineError("input", RESULT_CODES.E_OUTOFMEMORY);
-            const heap = Module.HEAPU8;
-            const done = encoder.encodeInto(t, heap.subarray(ptr, ptr + size - 1));
-            if (done.read === t.length) {
-                heap[ptr + done.written] = 0;
-                return;
-            }
-            size = t.length * 3 + 1;
+            lineHeap = Module.HEAPU8; // after the call: the memory may have grown
+            linePtr = ptr;
+            lineCap = need;
+            lineView = lineHeap.subarray(ptr, ptr + need - 1);
         }
+        const written = encoder.encodeInto(t, lineView).written;
+        lineHeap[linePtr + written] = 0;
+        return written;
     }
 
     function result(hr) {
@@ -137,34 +147,71 @@ function reciplineBind(Module) {
         return detailed(result(Module._rl_parse(optionsOf(options).raw ? 1 : 0, 1)));
     }
 
+    // Code 15, a type written out, is undefined here.
     const TYPE_WORDS = [null, "SMTP", "EX", "X400", "MS", "CCMAIL", "LNOTES", "NGW"];
 
-    // The recipients from rl_parse_flat's fields: one decoding of the
-    // whole text and one split, no JSON.
+    // Where rl_parse_flat's answer lies: five numbers (count, result,
+    // result's size, flags, ASCII or not) at a fixed place.
+    const answer = Module._rl_flat_answer() >> 2;
+
+    // On node, a Buffer over the module's memory reads ASCII as latin1 (the
+    // same characters) faster than TextDecoder reads UTF-8; it is made
+    // again when the memory has grown, which leaves the old one empty (its
+    // memory detached). Elsewhere TextDecoder reads everything.
+    const NodeBuffer = typeof Buffer === "function" && typeof Buffer.from === "function" ? Buffer : null;
+    let memoryBuffer = null;
+    function fieldsText(ptr, size, ascii) {
+        if (ascii === 0 || NodeBuffer === null) return decoder.decode(Module.HEAPU8.subarray(ptr, ptr + size));
+        if (memoryBuffer === null || memoryBuffer.length === 0) memoryBuffer = NodeBuffer.from(Module.HEAPU8.buffer);
+        return memoryBuffer.toString("latin1", ptr, ptr + size);
+    }
+
+    // The recipients from rl_parse_flat's fields: one crossing into the
+    // module, one decoding of the whole text, each field cut out at its
+    // zero; no JSON.
     function parse(line, options) {
-        putOne(text(line, "line"));
+        if (typeof line !== "string") text(line, "line");
+        const cch = putLine(line);
         const raw = options && options.raw ? 1 : 0;
-        // A line that may hold encoded words takes rl_parse's way.
-        if (!raw && line.includes("=?")) return result(Module._rl_parse(0, 0));
         // What the library prints while it parses is no part of parse's
-        // result; it is dropped before the call (rl_parse_flat).
+        // result; it is dropped before the call.
         if (Module.reciplineOutput.length) Module.reciplineOutput = [];
-        const hr = Module._rl_parse_flat(raw, 1);
-        if (hr !== 0) return result(hr === 1 ? 0 : hr);
-        const count = Module._rl_flags_size();
+        const hr = Module._rl_parse_flat(raw, cch);
+        if (hr !== 0) {
+            if (hr === 2) text(line, "line"); // a zero character: its TypeError
+            // S_FALSE: JSON, as rl_parse gives it (encoded words, no UTF-8).
+            return result(hr === 1 ? 0 : hr);
+        }
+        const words = Module.HEAPU32;
+        const count = words[answer];
         if (count === 0) return [];
         const heap = Module.HEAPU8;
-        const ptr = Module._rl_result_data();
-        const fields = decoder.decode(heap.subarray(ptr, ptr + Module._rl_result_size())).split("\0");
-        const flags = Module._rl_flags_data();
+        const ptr = words[answer + 1];
+        const fields = fieldsText(ptr, words[answer + 2], words[answer + 4]);
+        const flags = words[answer + 3];
         const out = new Array(count);
-        let f = 0;
+        let pos = 0;
+        let end = 0;
         for (let i = 0; i < count; ++i) {
             const set = heap[flags + i];
-            const name = set & 1 ? fields[f++] : null;
-            const code = set >> 4;
-            const type = code === 15 ? fields[f++] : TYPE_WORDS[code];
-            const address = set & 4 ? fields[f++] : null;
+            let name = null;
+            let type = TYPE_WORDS[set >> 4];
+            let address = null;
+            if (set & 1) {
+                end = fields.indexOf("\0", pos);
+                name = fields.slice(pos, end);
+                pos = end + 1;
+            }
+            if (type === undefined) {
+                end = fields.indexOf("\0", pos);
+                type = fields.slice(pos, end);
+                pos = end + 1;
+            }
+            if (set & 4) {
+                end = fields.indexOf("\0", pos);
+                address = fields.slice(pos, end);
+                pos = end + 1;
+            }
             out[i] = { name, type, address, rawName: name };
         }
         return out;

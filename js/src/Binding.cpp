@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "FlatFields.h"
 #include "HeaderReader.h"
 #include "LinkedLibrary.h"
 #include "Pipeline.h"
@@ -32,7 +33,10 @@ namespace {
 
 std::vector<char> g_input;
 std::string g_result;
+FieldBuffer g_fields;                // rl_parse_flat's
 std::vector<unsigned char> g_flags;  // rl_parse_flat's
+constexpr HRESULT kHoldsZero = 2;    // rl_parse_flat's: a zero byte in the line
+uint32_t g_flatAnswer[5];            // rl_parse_flat's
 
 // The address-type words parse() knows by number (rl_parse_flat), so that
 // the commonest field of all crosses as one byte; 15 stands for a type
@@ -99,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE char* rl_input(size_t cb)
         if (g_input.size() > (1u << 20) && cb < g_input.size() / 4) {
             std::vector<char>(cb).swap(g_input);
             std::string().swap(g_result);
+            g_fields.Shrink();
         }
         if (g_input.size() < cb) g_input.resize(cb);
         return g_input.data();
@@ -138,32 +143,44 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse(int raw, int detailed)
 }
 
 // parse for parse() alone: the recipients without JSON, read straight out
-// of the library's objects. rl_flags_data holds one byte per recipient:
-// 1 the name is set, 4 the address is set, and in the high four bits the
-// type: 0 not set, 1 to 7 the words of kTypeWords in order, 15 written out.
-// The result holds, for each recipient in turn, its name, its type when
-// written out and its address, each that is there ended by a zero byte.
-// Returns S_FALSE when the result is JSON instead, as rl_parse gives it: for
-// lines that may hold encoded words, and fields that are no UTF-8 (which
-// TextDecoder and JsonOut would replace differently). The same recipients
-// as rl_parse's, which the tests hold it to input by input.
-EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, int plain)
+// of the library's objects. The JavaScript has written the line, cch bytes,
+// into the input buffer and emptied the output. rl_flat_answer's five
+// numbers then tell where the answer lies: the count of recipients, the
+// result's address and size, the address of the flags, and 1 when the
+// result is ASCII throughout (0 when not). The flags are one byte per
+// recipient: 1 the name is set, 4 the address is set, and in the high four
+// bits the type: 0 not set, 1 to 7 the words of kTypeWords in order, 15
+// written out. The result holds, for each recipient in turn, its name, its
+// type when written out and its address, each that is there ended by a
+// zero byte. Returns S_FALSE when the result is JSON instead, as rl_parse
+// gives it: for lines that may hold encoded words (raw clear), and fields
+// that are no UTF-8 (which TextDecoder and JsonOut would replace
+// differently); kHoldsZero, and nothing parsed, when the line holds a zero
+// byte, which the library cannot take. The same recipients as rl_parse's,
+// which the tests hold it to input by input.
+EMSCRIPTEN_KEEPALIVE const uint32_t* rl_flat_answer()
+{
+    return g_flatAnswer;
+}
+
+EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, size_t cch)
 {
     return Guarded([&] {
         g_flags.clear();
+        g_fields.Clear();
+        std::memset(g_flatAnswer, 0, sizeof g_flatAnswer);
         const char* pszLine = g_input.data();
+        if (cch >= g_input.size()) return kHoldsZero;
+        const LineMarks marks = MarksOf(pszLine, cch);
+        if (marks.zero) return kHoldsZero;
         auto asJson = [&] {
-            const Parsed parsed = ParseLine(std::string(pszLine, strnlen(pszLine, g_input.size())), raw != 0);
+            const Parsed parsed = ParseLine(std::string(pszLine, cch), raw != 0);
             if (parsed.hr != S_OK) return Failed(parsed.operation.c_str(), parsed.hr);
             JsonOut json(&g_result);
             WriteRecipients(json, parsed);
             return S_FALSE;
         };
-        // The JavaScript sends a line holding "=?" (MayHoldEncodedWords's
-        // first test) with raw clear to rl_parse instead; this holds for
-        // any other caller.
-        if (!raw && !plain && std::strstr(pszLine, "=?")) return asJson();
-        // The JavaScript has emptied the output before the call.
+        if (!raw && marks.encodedWord) return asJson();
         Owned<IRecipList> list;
         HRESULT hr = Parser() ? Parser()->Parse(pszLine, list.Out()) : E_OUTOFMEMORY;
         std::fflush(stdout);  // std::cout writes through it
@@ -171,8 +188,7 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, int plain)
         if (hr != S_OK) return Failed("Parse", hr);
         int32_t count = 0;
         if ((hr = list->GetCount(&count)) != S_OK) return Failed("GetCount", hr);
-        g_result.clear();
-        unsigned char high = 0;
+        g_flags.resize(static_cast<size_t>(count));
         static const uint32_t kTags[3] = {PR_DISPLAY_NAME, PR_ADDRTYPE, PR_EMAIL_ADDRESS};
         for (int32_t i = 0; i < count; ++i) {
             Owned<IRecip> recip;
@@ -197,27 +213,20 @@ EMSCRIPTEN_KEEPALIVE HRESULT rl_parse_flat(int raw, int plain)
                     } else {
                         flags |= static_cast<unsigned char>(1 << f);
                     }
-                    const char* end = psz;
-                    for (; *end; ++end) high |= static_cast<unsigned char>(*end);
-                    g_result.append(psz, static_cast<size_t>(end - psz) + 1);
+                    g_fields.Append(psz);
                 }
                 recip->FreeBuffer(psz);
             }
-            g_flags.push_back(flags);
+            g_flags[static_cast<size_t>(i)] = flags;
         }
-        if (high >= 0x80 && !IsValidUtf8(g_result)) return asJson();
+        if (!g_fields.Ascii() && !IsValidUtf8(std::string(g_fields.Data(), g_fields.Size()))) return asJson();
+        g_flatAnswer[0] = static_cast<uint32_t>(count);
+        g_flatAnswer[1] = reinterpret_cast<uintptr_t>(g_fields.Data());
+        g_flatAnswer[2] = static_cast<uint32_t>(g_fields.Size());
+        g_flatAnswer[3] = reinterpret_cast<uintptr_t>(g_flags.data());
+        g_flatAnswer[4] = g_fields.Ascii() ? 1 : 0;
         return S_OK;
     });
-}
-
-EMSCRIPTEN_KEEPALIVE const unsigned char* rl_flags_data()
-{
-    return g_flags.data();
-}
-
-EMSCRIPTEN_KEEPALIVE size_t rl_flags_size()
-{
-    return g_flags.size();
 }
 
 // format of a line, as `recipline format` does it: input the line.

@@ -34,6 +34,12 @@ test("the tarball installs offline into an empty folder and works from import an
         assert.equal(run(["-e", `const r = require('recipline').default; r.ready.then(() => console.log(JSON.stringify(r.parse(${line}))))`]), want);
         writeFileSync(join(dir, "default.mjs"), `import recipline from "recipline";\nawait recipline.ready;\nconsole.log(recipline.format(${line}, { style: 1 }));\n`);
         assert.equal(run(["default.mjs"]), "jsmith@host (John Smith)\nbob@host\n");
+        // parse is put in place once the module is loaded: a name taken
+        // before and after, the default's and the module's all parse.
+        writeFileSync(join(dir, "parse.mjs"), `import recipline, * as r from "recipline";\nconst early = r.parse;\n` +
+            `await r.ready;\nfor (const f of [early, r.parse, recipline.parse]) console.log(JSON.stringify(f(${line})));\n`);
+        assert.equal(run(["parse.mjs"]), want.repeat(3));
+        assert.equal(run(["-e", `const r = require('recipline'); const early = r.parse; r.ready.then(() => { for (const f of [early, r.parse, r.default.parse]) console.log(JSON.stringify(f(${line}))) })`]), want.repeat(3));
         // Called before the module is loaded, a function says so.
         assert.match(run(["-e", "const r = require('recipline'); try { r.parse('a@b') } catch (e) { console.log(e.message) }"]), /await ready/);
         for (const f of ["index.mjs", "index.cjs", "index.d.ts", "index.d.cts", "recipline.wasm", "README.md", "package.json"]) {
