@@ -74,7 +74,30 @@ HRESULT CRecipListImpl::SetStyle(int32_t nStyle)
     return S_OK;
 }
 
+CRecipListImpl* CRecipListImpl::ForParse(ListKeeper* pKeeper) noexcept
+{
+    CRecipListImpl* pList = pKeeper ? pKeeper->Take() : nullptr;
+    if (!pList) pList = new (std::nothrow) CRecipListImpl();
+    if (pList && pKeeper) {
+        pKeeper->AddRef();
+        pList->m_pKeeper = pKeeper;
+    }
+    return pList;
+}
+
 void CRecipListImpl::Release()
 {
-    delete this;
+    ListKeeper* pKeeper = m_pKeeper;
+    if (!pKeeper) {
+        delete this;
+        return;
+    }
+    // Emptied to what a new list is (no recipients, style 2), then parked
+    // for the parser's next Parse; after parking, this object is another
+    // thread's to take and is not touched again.
+    m_list.~CRecipList();
+    new (&m_list) CRecipList();
+    m_pKeeper = nullptr;
+    if (!pKeeper->Park(this)) delete this;
+    pKeeper->Release();
 }

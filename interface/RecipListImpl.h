@@ -2,6 +2,7 @@
 #ifndef RECIPLINE_INTERFACE_RECIPLISTIMPL_H
 #define RECIPLINE_INTERFACE_RECIPLISTIMPL_H
 
+#include "ListKeeper.h"
 #include "RecipList.h"
 #include "recipline.h"
 
@@ -16,6 +17,11 @@ public:
     void Release() override;
 
     CRecipList& List() { return m_list; }
+    // The list object for a parse: the keeper's parked one, emptied when it
+    // was released, else a new one; null when none can be made. With a
+    // keeper the list holds a count of it and parks itself there when
+    // released.
+    static CRecipListImpl* ForParse(ListKeeper* pKeeper) noexcept;
 
     // The list behind an interface pointer, or null when the pointer is not
     // one of this library's own lists.
@@ -25,6 +31,7 @@ private:
     bool IndexInRange(int32_t nIndex) const { return nIndex >= 0 && static_cast<uint32_t>(nIndex) < m_list.Count(); }
 
     CRecipList m_list;
+    ListKeeper* m_pKeeper = nullptr;
 };
 
 #endif

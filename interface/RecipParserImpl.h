@@ -1,10 +1,14 @@
 // RecipParserImpl.h: IRecipParser. It holds nothing but a scanner kept
-// for its next parse (ScannerKeeper.h) and one for its next quote
-// (QuoteScannerKeeper.h), so any number of calls, from any threads, in any
-// order, are fine.
+// for its next parse (ScannerKeeper.h), one for its next quote
+// (QuoteScannerKeeper.h) and a list object for its next parse
+// (ListKeeper.h), each taken and given back atomically, so any number of
+// calls, from any threads, in any order, are fine.
 #ifndef RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 #define RECIPLINE_INTERFACE_RECIPPARSERIMPL_H
 
+#include <atomic>
+
+#include "ListKeeper.h"
 #include "QuoteScannerKeeper.h"
 #include "ScannerKeeper.h"
 #include "recipline.h"
@@ -19,7 +23,14 @@ public:
     HRESULT Parse(const char* pszText, IRecipList** ppList) override;
     void Release() override;
 
+    ~CRecipParserImpl();
+
 private:
+    // The keeper of the list object for the next Parse, made by the first
+    // Parse (null until then); null when it cannot be made.
+    ListKeeper* ListKeeperForParse() noexcept;
+
+    std::atomic<ListKeeper*> m_pListKeeper{nullptr};
     ScannerKeeper m_keeper;
     QuoteScannerKeeper m_quoteKeeper;
 };

@@ -31,10 +31,13 @@ HRESULT CRecipParserImpl::Parse(const char* pszText, IRecipList** ppList)
 {
     if (!pszText || !ppList) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
+        // Made by the first Parse; failing to make it fails that parse.
+        ListKeeper* pListKeeper = ListKeeperForParse();
+        if (!pListKeeper) return E_OUTOFMEMORY;
         CRecipList parsed;
         const HRESULT hr = ParseRecipientList(parsed, pszText, &m_keeper);
         if (hr < 0) return hr;
-        CRecipListImpl* pImpl = new (std::nothrow) CRecipListImpl();
+        CRecipListImpl* pImpl = CRecipListImpl::ForParse(pListKeeper);
         if (!pImpl) {
             *ppList = nullptr;
             return S_OK;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "RecipArena.h"
+#include "ShortCopy.h"
 
 bool IsTagOnlyType(uint16_t nType)
 {
@@ -156,7 +157,7 @@ HRESULT CProp::SetString(uint32_t ulTag, const char* pch, size_t cch)
         const uint32_t ulOldTag = m_ulTag;
         const char cOldMarker = m_storage[kInlineString - 1];
         const PropValueUnion old = Stored();
-        std::memmove(m_storage, pch, cch);
+        CopyShort(m_storage, pch, cch);
         m_storage[cch] = 0;
         m_storage[kInlineString - 1] = 0;
         m_ulTag = ulTag;

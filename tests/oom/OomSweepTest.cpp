@@ -401,10 +401,10 @@ TEST_P(OomParse, FailsWholeOrHandsOutNull)
     IRecipList* ref = nullptr;
     ASSERT_EQ(parser->Parse(text.c_str(), &ref), S_OK);
     const std::vector<Recipient> want = ReadList(ref);
-    ref->Release();
 
     HRESULT hr = S_OK;
     IRecipList* out = nullptr;
+    std::vector<IRecipList*> held{ref};
     const IRecipList* const kSentinel = reinterpret_cast<IRecipList*>(1);
     const size_t points = failalloc::Sweep(
         [&] {
@@ -426,8 +426,12 @@ TEST_P(OomParse, FailsWholeOrHandsOutNull)
             // A list that is handed out holds every recipient: a failure
             // never loses one or a property of one silently.
             EXPECT_EQ(ReadList(out), want) << "at failure point " << n << (fired ? "" : " (none fired)");
-            out->Release();
+            // Kept until the sweep ends: a released list's object would be
+            // the next Parse's, and the list object's own allocation must
+            // fail in the sweep too.
+            held.push_back(out);
         });
+    for (IRecipList* list : held) list->Release();
     EXPECT_GE(points, 1u);
     Record("IRecipParser::Parse", points);
 }

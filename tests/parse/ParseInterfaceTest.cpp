@@ -142,6 +142,7 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
     HRESULT hr = S_OK;
     size_t nullLists = 0;
     std::vector<Recipient> complete;
+    std::vector<IRecipList*> held;
     testing::internal::CaptureStdout();
     const size_t points = failalloc::Sweep(
         [&] {
@@ -152,7 +153,10 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             if (!fired) {
                 ASSERT_EQ(hr, S_OK);
                 complete = ReadList(list);
-                list->Release();
+                // Kept until the sweep ends, so that no parse in it takes
+                // a released list's object and the list object's own
+                // allocation fails in the sweep too.
+                held.push_back(list);
                 return;
             }
             if (hr == S_OK) {
@@ -164,6 +168,7 @@ TEST_P(ParseSweep, EveryAllocationFailureIsReportedAndHandsOutNothingPartial)
             EXPECT_EQ(list, kUntouched) << n;
         });
     testing::internal::GetCapturedStdout();
+    for (IRecipList* kept : held) kept->Release();
     // the line's recipients are made a block at a time, and the list's
     // sequence grows geometrically, so neither fails once per recipient;
     // the scanner's blocks, the token texts, the list object and the
