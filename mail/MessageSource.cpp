@@ -312,18 +312,20 @@ public:
     {
         if (!m_file) m_file = OpenScratchFile();
         if (!m_file) return false;
-        std::string out;
-        out.reserve(sorted.size() * 3 + names.size());
+        // Each name after its length (two bytes, low first) and folder,
+        // through the file's own buffer.
+        if (!SeekMailFile(m_file, m_size)) return false;
+        uint64_t size = 0;
         for (const NameEntry& e : sorted) {
-            out += static_cast<char>(e.size & 0xff);
-            out += static_cast<char>(e.size >> 8);
-            out += static_cast<char>(e.sub);
-            out.append(names, e.begin, e.size);
+            const char head[3] = {static_cast<char>(e.size & 0xff), static_cast<char>(e.size >> 8),
+                                  static_cast<char>(e.sub)};
+            if (std::fwrite(head, 1, 3, m_file) != 3 || std::fwrite(names.data() + e.begin, 1, e.size, m_file) != e.size)
+                return false;
+            size += 3 + e.size;
         }
-        if (!SeekMailFile(m_file, m_size) || std::fwrite(out.data(), 1, out.size(), m_file) != out.size()) return false;
         m_runs.push_back(Run());
         m_runs.back().next = m_size;
-        m_size += out.size();
+        m_size += size;
         m_runs.back().end = m_size;
         return true;
     }
