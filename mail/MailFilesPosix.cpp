@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "MailFiles.h"
@@ -24,7 +25,16 @@ std::FILE* OpenMailFile(const std::string& path, std::string* pError)
 
 std::FILE* OpenScratchFile()
 {
-    return std::tmpfile();
+    // In TMPDIR, which tmpfile() passes over; unlinked at once, so that
+    // nothing is left behind however the process ends.
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/recipline-XXXXXX";
+    const int fd = mkostemp(&path[0], O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    unlink(path.c_str());
+    std::FILE* file = fdopen(fd, "w+b");
+    if (!file) close(fd);
+    return file;
 }
 
 bool SeekMailFile(std::FILE* file, uint64_t offset)

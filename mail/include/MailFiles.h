@@ -20,8 +20,9 @@ bool IsMailFolder(const std::string& path);
 // reason in *pError.
 std::FILE* OpenMailFile(const std::string& path, std::string* pError);
 
-// A temporary file for reading and writing bytes, removed when closed;
-// null when none can be made.
+// A temporary file for reading and writing bytes (in TMPDIR or /tmp; the
+// user's temporary folder on Windows), removed when closed; null when
+// none can be made.
 std::FILE* OpenScratchFile();
 
 // Moves a file's position to offset bytes from its start (past 2 GB too);
