@@ -1,9 +1,8 @@
 // MailFilesWin32.cpp: MailFiles.h over the wide-character calls of
 // Windows, the paths converted from UTF-8 and the names back to it.
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstring>

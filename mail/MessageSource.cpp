@@ -319,7 +319,8 @@ public:
         for (const NameEntry& e : sorted) {
             const char head[3] = {static_cast<char>(e.size & 0xff), static_cast<char>(e.size >> 8),
                                   static_cast<char>(e.sub)};
-            if (std::fwrite(head, 1, 3, m_file) != 3 || std::fwrite(names.data() + e.begin, 1, e.size, m_file) != e.size)
+            if (std::fwrite(head, 1, 3, m_file) != 3 ||
+                std::fwrite(names.data() + e.begin, 1, e.size, m_file) != e.size)
                 return false;
             size += 3 + e.size;
         }
@@ -696,7 +697,7 @@ private:
     size_t m_next = 0;
     bool m_bStarted = false, m_bListedAll = false;
     std::unique_ptr<SpilledRuns> m_runs;  // when listed once into runs
-    std::string m_lastName;  // the last batch's last
+    std::string m_lastName;               // the last batch's last
     uint8_t m_lastSub = 0;
     bool m_bHaveLast = false;
     // The file being read.
