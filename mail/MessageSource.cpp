@@ -278,13 +278,175 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+// Names in order, and of two equal ones that in cur/ first.
+bool NameBefore(std::string_view a, uint8_t aSub, std::string_view b, uint8_t bSub)
+{
+    const int order = a.compare(b);
+    return order != 0 ? order < 0 : aSub < bSub;
+}
+
+// A maildir's file, by its place in a string of names.
+struct NameEntry {
+    uint32_t begin;  // in the string
+    uint16_t size;
+    uint8_t sub;  // 0 cur/, 1 new/
+};
+
+// Sorted runs of a maildir's names written one after another to a
+// scratch file, and read back merged into one order, each run through a
+// small buffer of its own: a folder of any size listed once, in memory of
+// one run while listing and of a buffer a run while merging.
+class SpilledRuns {
+public:
+    SpilledRuns() = default;
+    ~SpilledRuns()
+    {
+        if (m_file) std::fclose(m_file);
+    }
+    SpilledRuns(const SpilledRuns&) = delete;
+    SpilledRuns& operator=(const SpilledRuns&) = delete;
+
+    // Writes a run (entries sorted, into names): false when the scratch
+    // file cannot be made or written.
+    bool Add(const std::string& names, const std::vector<NameEntry>& sorted)
+    {
+        if (!m_file) m_file = OpenScratchFile();
+        if (!m_file) return false;
+        // Each name after its length (two bytes, low first) and folder,
+        // through the file's own buffer.
+        if (!SeekMailFile(m_file, m_size)) return false;
+        uint64_t size = 0;
+        for (const NameEntry& e : sorted) {
+            const char head[3] = {static_cast<char>(e.size & 0xff), static_cast<char>(e.size >> 8),
+                                  static_cast<char>(e.sub)};
+            if (std::fwrite(head, 1, 3, m_file) != 3 ||
+                std::fwrite(names.data() + e.begin, 1, e.size, m_file) != e.size)
+                return false;
+            size += 3 + e.size;
+        }
+        m_runs.push_back(Run());
+        m_runs.back().next = m_size;
+        m_size += size;
+        m_runs.back().end = m_size;
+        return true;
+    }
+
+    // Before the first Next: false when the file cannot be read back.
+    bool Start()
+    {
+        if (std::fflush(m_file) != 0) return false;
+        for (size_t i = 0; i < m_runs.size(); ++i) {
+            if (Advance(&m_runs[i])) Push(i);
+            if (m_bFailed) return false;
+        }
+        return true;
+    }
+
+    // The next name in order, valid until the next call; false at the end
+    // or when the file could not be read back (Failed()).
+    bool Next(std::string_view* pName, uint8_t* pSub)
+    {
+        if (m_bGiven) {
+            // The run of the name given last moves on now that its name is done with.
+            m_bGiven = false;
+            if (Advance(&m_runs[m_given])) Push(m_given);
+            if (m_bFailed) return false;
+        }
+        if (m_heap.empty()) return false;
+        std::pop_heap(m_heap.begin(), m_heap.end(), After{this});
+        m_given = m_heap.back();
+        m_heap.pop_back();
+        m_bGiven = true;
+        *pName = m_runs[m_given].name;
+        *pSub = m_runs[m_given].sub;
+        return true;
+    }
+
+    bool Failed() const { return m_bFailed; }
+
+private:
+    static constexpr size_t kBuffer = 4096;
+
+    struct Run {
+        uint64_t next = 0, end = 0;  // what is left of it in the file
+        std::string buf;
+        size_t pos = 0;
+        std::string name;  // its name at hand
+        uint8_t sub = 0;
+    };
+
+    // For a heap whose top is the first name.
+    struct After {
+        const SpilledRuns* self;
+        bool operator()(size_t a, size_t b) const
+        {
+            const Run& ra = self->m_runs[a];
+            const Run& rb = self->m_runs[b];
+            return NameBefore(rb.name, rb.sub, ra.name, ra.sub);
+        }
+    };
+
+    void Push(size_t run)
+    {
+        m_heap.push_back(run);
+        std::push_heap(m_heap.begin(), m_heap.end(), After{this});
+    }
+
+    // At least n bytes of the run in its buffer; false at its end.
+    bool Ensure(Run* pRun, size_t n)
+    {
+        while (pRun->buf.size() - pRun->pos < n) {
+            pRun->buf.erase(0, pRun->pos);
+            pRun->pos = 0;
+            const uint64_t left = pRun->end - pRun->next;
+            if (left == 0) return false;
+            const size_t want = std::max(kBuffer, n) - pRun->buf.size();
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(left, want));
+            const size_t at = pRun->buf.size();
+            pRun->buf.resize(at + take);
+            if (!SeekMailFile(m_file, pRun->next) || std::fread(&pRun->buf[at], 1, take, m_file) != take) {
+                m_bFailed = true;
+                return false;
+            }
+            pRun->next += take;
+        }
+        return true;
+    }
+
+    // The run's next name; false at its end.
+    bool Advance(Run* pRun)
+    {
+        if (!Ensure(pRun, 3)) return false;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pRun->buf.data() + pRun->pos);
+        const size_t size = p[0] | (size_t(p[1]) << 8);
+        pRun->sub = p[2];
+        if (!Ensure(pRun, 3 + size)) {
+            m_bFailed = true;  // a record cut short: the file is not as written
+            return false;
+        }
+        pRun->name.assign(pRun->buf, pRun->pos + 3, size);
+        pRun->pos += 3 + size;
+        return true;
+    }
+
+    std::FILE* m_file = nullptr;
+    uint64_t m_size = 0;
+    std::vector<Run> m_runs;
+    std::vector<size_t> m_heap;
+    size_t m_given = 0;
+    bool m_bGiven = false, m_bFailed = false;
+};
+
 // A maildir folder: each file of cur/ and new/ one message, in the order
-// of their names. The names are taken a batch at a time: each listing of
-// the two folders keeps the m_batch smallest names after the last batch's
-// (MessageOptions::maildirBatch; at most twice as many held at once, one
-// after another in one string), so that memory stays bounded by the batch
-// whatever the folder's size, and a folder of up to m_batch messages is
-// listed once.
+// of their names. The two folders are listed once: a folder of fewer than
+// m_batch files (MessageOptions::maildirBatch) is sorted in memory; a
+// larger one goes in sorted runs of m_batch names to a scratch file, then
+// merged (SpilledRuns). Where no scratch file can be had, the names are
+// taken a batch at a time instead: each listing of the two folders keeps
+// the m_batch smallest names after the last batch's (at most twice as many
+// held at once). Either way the names are held one after another in one
+// string, so that memory stays bounded by the batch whatever the folder's
+// size.
 class MaildirSource : public MessageSource {
 public:
     MaildirSource(const std::string& folder, const MessageOptions& options)
@@ -295,6 +457,7 @@ public:
         for (uint8_t sub = 0; sub < 2; ++sub) {
             m_folders[sub] = Join(Join(folder, subs[sub]), std::string());
             m_present[sub] = IsMailFolder(m_folders[sub]);
+            if (m_present[sub]) m_dirs[sub].reset(new MailFolder(m_folders[sub]));
         }
         if (!m_present[0] && !m_present[1]) {
             Fail(MailError::NotAMailbox, "not a maildir folder: it has neither cur/ nor new/");
@@ -308,25 +471,21 @@ public:
     {
         *pMessage = MailMessage();
         if (!m_one) {
-            if (m_next >= m_files.size() && !NextBatch()) return false;
-            const Entry& entry = m_files[m_next++];
-            m_path = m_folders[entry.sub] + std::string(Name(entry));
+            std::string_view name;
+            uint8_t sub = 0;
+            if (!NextName(&name, &sub)) return false;
+            m_path.assign(m_folders[sub]);
+            m_path.append(name.data(), name.size());
             ++m_messages;
             std::string error;
-            m_file = OpenMailFile(m_path, &error);
-            if (!m_file) {
+            if (!m_file.Open(*m_dirs[sub], name, &error)) {
                 pMessage->error = "cannot open it: " + error;
                 Place(pMessage);
                 return true;
             }
-            std::FILE* file = m_file;
-            m_one = FromReader(
-                [file](char* buf, size_t n) -> long {
-                    size_t got = std::fread(buf, 1, n, file);
-                    if (got == 0 && std::ferror(file)) return -1;
-                    return static_cast<long>(got);
-                },
-                m_path, m_options);
+            m_blockPos = m_blockEnd = 0;
+            m_bBlockRead = false;
+            m_one = FromReader([this](char* buf, size_t n) { return ReadFile(buf, n); }, m_path, m_options);
         }
         // A message, or a piece of one whose rest comes from the same file.
         const bool got = m_one->Next(pMessage);
@@ -338,19 +497,88 @@ public:
     }
 
 private:
-    struct Entry {
-        uint32_t begin;  // in m_names
-        uint16_t size;
-        uint8_t sub;  // 0 cur/, 1 new/
-    };
+    using Entry = NameEntry;
 
     std::string_view Name(const Entry& e) const { return std::string_view(m_names).substr(e.begin, e.size); }
 
-    // Names in order, and of two equal ones that in cur/ first.
     static bool Before(std::string_view a, uint8_t aSub, std::string_view b, uint8_t bSub)
     {
-        const int order = a.compare(b);
-        return order != 0 ? order < 0 : aSub < bSub;
+        return NameBefore(a, aSub, b, bSub);
+    }
+
+    // The next file's name (valid until the next call) and folder; false
+    // at the end or on a failure.
+    bool NextName(std::string_view* pName, uint8_t* pSub)
+    {
+        if (!m_bStarted) {
+            m_bStarted = true;
+            if (m_options.maildirScratch && !m_bListedAll) ListOnce();
+        }
+        if (m_runs) {
+            if (m_runs->Next(pName, pSub)) return true;
+            if (m_runs->Failed()) Fail(MailError::CannotRead, "cannot read back its names from a temporary file");
+            return false;
+        }
+        if (m_next >= m_files.size() && !NextBatch()) return false;
+        const Entry& entry = m_files[m_next++];
+        *pName = Name(entry);
+        *pSub = entry.sub;
+        return true;
+    }
+
+    // Lists the two folders once: sorted in memory when the names are
+    // fewer than a batch, else written in sorted runs to merge. Leaves
+    // nothing listed when no scratch file can be had, for NextBatch.
+    void ListOnce()
+    {
+        m_files.clear();
+        m_names.clear();
+        bool abandoned = false;
+        const auto spill = [this, &abandoned]() {
+            Trim();
+            if (!m_runs) m_runs.reset(new SpilledRuns);
+            if (!m_runs->Add(m_names, m_files)) abandoned = true;
+            m_files.clear();
+            m_names.clear();
+        };
+        const char* const subs[] = {"cur", "new"};
+        for (uint8_t sub = 0; sub < 2; ++sub) {
+            if (!m_present[sub]) continue;
+            const bool listed = m_dirs[sub]->List([&](std::string_view name) {
+                if (abandoned || name.empty() || name[0] == '.' || name.size() > UINT16_MAX) return;
+                m_files.push_back({static_cast<uint32_t>(m_names.size()), static_cast<uint16_t>(name.size()), sub});
+                m_names.append(name.data(), name.size());
+                if (m_files.size() >= m_batch || m_names.size() > (1u << 30)) spill();
+            });
+            if (!listed) {
+                Fail(MailError::CannotOpen, std::string("cannot read its ") + subs[sub] + " folder");
+                m_runs.reset();
+                m_files.clear();
+                m_bListedAll = true;
+                return;
+            }
+        }
+        if (!m_runs) {
+            // All of them in one batch.
+            Trim();
+            m_next = 0;
+            m_bListedAll = true;
+            return;
+        }
+        if (!m_files.empty() && !abandoned) spill();
+        m_files.clear();
+        m_files.shrink_to_fit();
+        m_names.clear();
+        m_names.shrink_to_fit();
+        if (abandoned) {
+            m_runs.reset();
+            return;
+        }
+        m_bListedAll = true;
+        if (!m_runs->Start()) {
+            Fail(MailError::CannotRead, "cannot read back its names from a temporary file");
+            m_runs.reset();
+        }
     }
 
     // Sorts the batch and keeps its m_batch first names.
@@ -383,7 +611,7 @@ private:
         const char* const subs[] = {"cur", "new"};
         for (uint8_t sub = 0; sub < 2; ++sub) {
             if (!m_present[sub]) continue;
-            const bool listed = ListMailFolder(m_folders[sub], [&](const std::string& name) {
+            const bool listed = m_dirs[sub]->List([&](std::string_view name) {
                 if (name.empty() || name[0] == '.' || name.size() > UINT16_MAX) return;
                 if (m_bHaveLast && !Before(m_lastName, m_lastSub, name, sub)) return;
                 if (haveBound && !Before(name, sub, bound, boundSub)) {
@@ -392,7 +620,7 @@ private:
                 }
                 if (m_names.size() + name.size() > UINT32_MAX) return;
                 m_files.push_back({static_cast<uint32_t>(m_names.size()), static_cast<uint16_t>(name.size()), sub});
-                m_names += name;
+                m_names.append(name.data(), name.size());
                 if (m_files.size() >= 2 * m_batch) {
                     Trim();
                     more = true;
@@ -425,28 +653,60 @@ private:
         pMessage->origin.offset = 0;
     }
 
+    // The file being read: its first block in one read, into a buffer
+    // kept from file to file, then what the reader asks for beyond it (a
+    // header longer than the block). The reader stops at the header's
+    // end, so that a message's body is read no further than that block.
+    // A first read shorter than the block is the file's end, as a file
+    // read from its start at rest ends (a maildir's message is written in
+    // tmp/ and moved in whole).
+    long ReadFile(char* buf, size_t n)
+    {
+        if (!m_bBlockRead) {
+            m_bBlockRead = true;
+            if (!m_block) m_block.reset(new char[kBlock]);
+            const long got = m_file.Read(m_block.get(), kBlock);
+            if (got < 0) return -1;
+            m_blockEnd = static_cast<size_t>(got);
+            m_bMore = m_blockEnd == kBlock;
+        }
+        if (m_blockPos < m_blockEnd) {
+            const size_t take = std::min(n, m_blockEnd - m_blockPos);
+            std::memcpy(buf, m_block.get() + m_blockPos, take);
+            m_blockPos += take;
+            return static_cast<long>(take);
+        }
+        if (!m_bMore) return 0;
+        return m_file.Read(buf, n);
+    }
+
     void Close()
     {
         m_one.reset();
-        if (m_file) std::fclose(m_file);
-        m_file = nullptr;
+        m_file.Close();
     }
 
     MessageOptions m_options;
     const size_t m_batch;
     std::string m_folders[2];  // cur/ and new/, each with its separator
     bool m_present[2] = {false, false};
+    std::unique_ptr<MailFolder> m_dirs[2];  // opened once, for listing and opening their files
     // The batch: its names one after another, and each name's place.
     std::string m_names;
     std::vector<Entry> m_files;
     size_t m_next = 0;
-    bool m_bListedAll = false;
-    std::string m_lastName;  // the last batch's last
+    bool m_bStarted = false, m_bListedAll = false;
+    std::unique_ptr<SpilledRuns> m_runs;  // when listed once into runs
+    std::string m_lastName;               // the last batch's last
     uint8_t m_lastSub = 0;
     bool m_bHaveLast = false;
     // The file being read.
+    static constexpr size_t kBlock = 1 << 16;
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    MailFolderFile m_file;
+    std::unique_ptr<char[]> m_block;
+    size_t m_blockPos = 0, m_blockEnd = 0;
+    bool m_bBlockRead = false, m_bMore = false;
     std::unique_ptr<MessageSource> m_one;
 };
 

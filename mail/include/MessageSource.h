@@ -14,7 +14,10 @@
 //     begins with its delivery time, and keeps it when the message moves
 //     from new/ to cur/); of two equal names the one in cur/ comes first.
 //     The names are held a batch at a time (MessageOptions::maildirBatch),
-//     so that a folder of millions of messages takes bounded memory.
+//     so that a folder of millions of messages takes bounded memory; the
+//     batches of a larger folder go to a temporary file. A file is read
+//     as it stands when opened (a first read shorter than asked is its
+//     end), and no further than its header.
 //
 // A file is read as a stream, the body passed over without being kept:
 // memory stays that of one message's kept fields (at most kHeaderLimit,
@@ -84,9 +87,14 @@ struct MessageOptions {
     // that a header of any length is read in bounded memory.
     size_t pieceBytes = 0;
     // The names of a maildir folder held at once to put its files in
-    // order (twice as many at most, about 40 bytes each): a folder of more
-    // files is listed once for each batch of this many.
+    // order (about 45 bytes each): a folder of more files is listed once
+    // into sorted runs of this many names in a temporary file, merged as
+    // they are read back (a 4 KB buffer a run).
     size_t maildirBatch = 32768;
+    // false, or no temporary file to be had: a folder of more than
+    // maildirBatch files is listed once for each batch of that many
+    // instead (twice as many names held at once at most).
+    bool maildirScratch = true;
 };
 
 // Why a source stopped before its end.

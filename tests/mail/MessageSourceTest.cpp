@@ -270,19 +270,40 @@ TEST(MessageSource, AMaildirIsReadInTheOrderOfItsFileNames)
         }
     }
     std::sort(want.begin(), want.end());
-    for (size_t batch : {size_t(1), size_t(2), size_t(3), size_t(100)}) {
+    // Listed once into sorted runs of a temporary file, or (without one)
+    // once for each batch.
+    const auto order = [&](const fs::path& folder, size_t batch, bool scratch) {
         options.maildirBatch = batch;
-        const Read listed = ReadPath(many.string(), options);
+        options.maildirScratch = scratch;
+        const Read listed = ReadPath(folder.string(), options);
+        EXPECT_EQ(listed.error, MailError::None) << listed.errorText;
         std::vector<std::string> got;
         for (const MailMessage& m : listed.messages) {
             const std::string& file = m.origin.file;
             const size_t slash = file.find_last_of('/');
             got.push_back(file.substr(slash + 1) + " " + file.substr(slash - 3, 3));
+            EXPECT_EQ(m.origin.ordinal, got.size());
         }
-        EXPECT_EQ(got, want) << "batch " << batch;
-        EXPECT_EQ(listed.messages.back().origin.ordinal, want.size());
+        return got;
+    };
+    for (bool scratch : {true, false}) {
+        for (size_t batch : {size_t(1), size_t(2), size_t(3), size_t(100)})
+            EXPECT_EQ(order(many, batch, scratch), want) << "batch " << batch << (scratch ? "" : ", no scratch file");
     }
+    // Long names, so that a run's names cross its read buffer.
+    const fs::path longNames = Work() / "long_names";
+    fs::remove_all(longNames);
+    std::vector<std::string> wantLong;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = std::to_string((i * 37) % 60 + 100) + std::string(200, 'x');
+        const char* sub = i % 4 ? "cur" : "new";
+        WriteFile(longNames / sub / name, "To: a@b\n\n");
+        wantLong.push_back(name + " " + sub);
+    }
+    std::sort(wantLong.begin(), wantLong.end());
+    EXPECT_EQ(order(longNames, 25, true), wantLong);
     options.maildirBatch = MessageOptions().maildirBatch;
+    options.maildirScratch = true;
 
     // A folder with neither cur/ nor new/, and a path that is not there.
     fs::create_directories(Work() / "plain");
