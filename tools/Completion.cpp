@@ -224,9 +224,9 @@ std::string ZshCompletion(const CompletionTable& table)
 {
     const std::string& program = table.program;
     const std::string fn = "_" + program;
-    // One spec a name: --output=:form:(...) takes its value after = or in
+    // One entry a name: --output=:form:(...) takes its value after = or in
     // the next word, -o+:form:(...) joined to the letter or in the next word.
-    auto specs = [](const std::vector<OptionSpec>& options, const std::string& indent) {
+    auto optionEntries = [](const std::vector<OptionSpec>& options, const std::string& indent) {
         std::string out;
         for (const OptionSpec& option : options) {
             std::string action;
@@ -255,7 +255,7 @@ std::string ZshCompletion(const CompletionTable& table)
            "    local curcontext=$curcontext state state_descr line ret=1\n"
            "    typeset -A opt_args\n"
            "    _arguments -C \\\n" +
-           specs(table.programOptions, "        ") +
+           optionEntries(table.programOptions, "        ") +
            "        '1:command:->command' \\\n"
            "        '*::argument:->argument' && ret=0\n"
            "    case $state in\n"
@@ -283,7 +283,7 @@ std::string ZshCompletion(const CompletionTable& table)
         "            ;;\n";
     for (const CompletionCommand& command : table.commands) {
         out += "        (" + command.name + ")\n";
-        out += "            _arguments -S \\\n" + specs(command.options, "                ");
+        out += "            _arguments -S \\\n" + optionEntries(command.options, "                ");
         out += "                " + QuotedSh(command.fileOperands ? "*:file:_files" : "*:text: ") + " && ret=0\n";
         out += "            ;;\n";
     }

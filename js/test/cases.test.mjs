@@ -80,8 +80,8 @@ const COMMANDS = {
 function invocation(kase) {
     const argv = words(kase.args).map((b) => b.toString("latin1"));
     const name = argv.shift();
-    const spec = COMMANDS[name];
-    if (!spec) return null;
+    const shape = COMMANDS[name];
+    if (!shape) return null;
     const options = {};
     const inputs = [];
     let onlyInputs = false;
@@ -89,9 +89,9 @@ function invocation(kase) {
         const a = argv[i];
         if (!onlyInputs && a === "--") {
             onlyInputs = true;
-        } else if (!onlyInputs && spec.flags.includes(a)) {
+        } else if (!onlyInputs && shape.flags.includes(a)) {
             options[a] = true;
-        } else if (!onlyInputs && spec.values.includes(a) && i + 1 < argv.length) {
+        } else if (!onlyInputs && shape.values.includes(a) && i + 1 < argv.length) {
             (options[a] ||= []).push(argv[++i]);
         } else if (!onlyInputs && a.startsWith("-") && a !== "-") {
             return null;

@@ -208,9 +208,9 @@ void AddRecipientsType(py::module_& m)
             {Py_mp_subscript, reinterpret_cast<void*>(&Subscript)},
             {0, nullptr},
         };
-        PyType_Spec spec = {"recipline.Recipients", int(sizeof(RecipientsObject)), 0,
+        PyType_Spec typeSpec = {"recipline.Recipients", int(sizeof(RecipientsObject)), 0,
                             Py_TPFLAGS_DEFAULT | Py_TPFLAGS_SEQUENCE | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
-        PyObject* type = PyType_FromSpec(&spec);
+        PyObject* type = PyType_FromSpec(&typeSpec);
         if (!type) throw py::error_already_set();
         // One type for the process, as Error.
         g_type = reinterpret_cast<PyTypeObject*>(type);

@@ -22,7 +22,7 @@ Between adjacent encoded words of a phrase it keeps the blank, which RFC
 2047 (6.2) drops (its own writer's long names read back with that blank
 too), so those blanks are taken out before it reads such a field.
 Python is asked only about fields of Internet mail recipients whose
-addresses are plain addr-specs (the other address forms are the library's)
+addresses are plain RFC 5322 addresses (the other address forms are the library's)
 without "=?" (Python decodes encoded words in an address, which RFC 2047
 (5) forbids); it drops blanks at the ends of a name, as RFC 5322 readers
 do. With --fold the names are the library's text, which Python reads its
