@@ -209,7 +209,7 @@ void AddRecipientsType(py::module_& m)
             {0, nullptr},
         };
         PyType_Spec typeSpec = {"recipline.Recipients", int(sizeof(RecipientsObject)), 0,
-                            Py_TPFLAGS_DEFAULT | Py_TPFLAGS_SEQUENCE | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
+                                Py_TPFLAGS_DEFAULT | Py_TPFLAGS_SEQUENCE | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
         PyObject* type = PyType_FromSpec(&typeSpec);
         if (!type) throw py::error_already_set();
         // One type for the process, as Error.
