@@ -32,14 +32,9 @@ CharsetConverter::CharsetConverter() : m_impl(new Impl) {}
 
 CharsetConverter::~CharsetConverter() = default;
 
-CharsetResult CharsetConverter::ToUtf8(const std::string& charset, const std::string& bytes, std::string* pUtf8)
+CharsetResult CharsetConverter::PlatformToUtf8(const CharsetInfo& info, const std::string& bytes, std::string* pUtf8)
 {
-    const CharsetInfo* pInfo = FindCharset(charset);
-    if (!pInfo) return CharsetResult::UnknownCharset;
-    CharsetResult result;
-    if (ConvertWithoutPlatform(*pInfo, bytes, pUtf8, &result)) return result;
-
-    const SingleByteSet* pSet = FindSingleByteSet(pInfo->pszName);
+    const SingleByteSet* pSet = FindSingleByteSet(info.pszName);
     if (!pSet) return CharsetResult::UnknownCharset;
     std::string utf8;
     for (char c : bytes) {

@@ -115,6 +115,15 @@ const CharsetInfo* FindCharset(const std::string& name)
     return nullptr;
 }
 
+CharsetResult CharsetConverter::ToUtf8(const std::string& charset, const std::string& bytes, std::string* pUtf8)
+{
+    const CharsetInfo* pInfo = FindCharset(charset);
+    if (!pInfo) return CharsetResult::UnknownCharset;
+    CharsetResult result;
+    if (ConvertWithoutPlatform(*pInfo, bytes, pUtf8, &result)) return result;
+    return PlatformToUtf8(*pInfo, bytes, pUtf8);
+}
+
 bool ConvertWithoutPlatform(const CharsetInfo& info, const std::string& bytes, std::string* pUtf8,
                             CharsetResult* pResult)
 {

@@ -25,15 +25,10 @@ CharsetConverter::CharsetConverter() : m_impl(new Impl) {}
 
 CharsetConverter::~CharsetConverter() = default;
 
-CharsetResult CharsetConverter::ToUtf8(const std::string& charset, const std::string& bytes, std::string* pUtf8)
+CharsetResult CharsetConverter::PlatformToUtf8(const CharsetInfo& info, const std::string& bytes, std::string* pUtf8)
 {
-    const CharsetInfo* pInfo = FindCharset(charset);
-    if (!pInfo) return CharsetResult::UnknownCharset;
-    CharsetResult result;
-    if (ConvertWithoutPlatform(*pInfo, bytes, pUtf8, &result)) return result;
-
-    auto it = m_impl->open.find(pInfo->pszName);
-    if (it == m_impl->open.end()) it = m_impl->open.emplace(pInfo->pszName, iconv_open("UTF-8", pInfo->pszName)).first;
+    auto it = m_impl->open.find(info.pszName);
+    if (it == m_impl->open.end()) it = m_impl->open.emplace(info.pszName, iconv_open("UTF-8", info.pszName)).first;
     iconv_t cd = it->second;
     if (cd == reinterpret_cast<iconv_t>(-1)) return CharsetResult::UnknownCharset;
 

@@ -65,14 +65,9 @@ CharsetConverter::CharsetConverter() : m_impl(new Impl) {}
 
 CharsetConverter::~CharsetConverter() = default;
 
-CharsetResult CharsetConverter::ToUtf8(const std::string& charset, const std::string& bytes, std::string* pUtf8)
+CharsetResult CharsetConverter::PlatformToUtf8(const CharsetInfo& info, const std::string& bytes, std::string* pUtf8)
 {
-    const CharsetInfo* pInfo = FindCharset(charset);
-    if (!pInfo) return CharsetResult::UnknownCharset;
-    CharsetResult result;
-    if (ConvertWithoutPlatform(*pInfo, bytes, pUtf8, &result)) return result;
-
-    UINT codePage = pInfo->codePage;
+    UINT codePage = info.codePage;
     std::string input = bytes;
     if (codePage == 50220) {
         if (!Iso2022JpToEucJp(bytes, &input)) return CharsetResult::Invalid;

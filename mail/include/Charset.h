@@ -48,6 +48,10 @@ public:
     struct Impl;
 
 private:
+    // The platform's part (one file per build), for a known charset that
+    // ConvertWithoutPlatform does not take.
+    CharsetResult PlatformToUtf8(const CharsetInfo& info, const std::string& bytes, std::string* pUtf8);
+
     std::unique_ptr<Impl> m_impl;
 };
 
